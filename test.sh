@@ -9,7 +9,9 @@ jobs=$(nproc)
 rm -rf build/test build/asan
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
-(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$jobs")
+# Window tests share one X display, so they take turns; everything else runs in parallel.
+(cd build/test && ctest --output-on-failure -j"$jobs" -LE window)
+(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -L window)
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_BENCH=OFF >/dev/null
 cmake --build build/asan -j"$jobs"
