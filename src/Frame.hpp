@@ -103,4 +103,20 @@ private:
     std::shared_ptr<Map> m_;
 };
 
+template <class M> struct Monoid;
+
+namespace detail {
+// Reaches the hidden-friend combine through argument-dependent lookup.
+template <class V> FrameMap<V> combineFrameMaps(const FrameMap<V>& a, const FrameMap<V>& b) {
+    return combine(a, b);
+}
+} // namespace detail
+
+template <class V> struct Monoid<FrameMap<V>> {
+    static FrameMap<V> empty() { return FrameMap<V>::empty(); }
+    static FrameMap<V> combine(const FrameMap<V>& a, const FrameMap<V>& b) {
+        return detail::combineFrameMaps(a, b);
+    }
+};
+
 } // namespace vorn

@@ -161,6 +161,20 @@ private:
     std::shared_ptr<std::vector<Row>> rows_;
 };
 
+namespace detail {
+// Reaches the hidden-friend combine through argument-dependent lookup.
+template <class T> Grid<T> combineGrids(const Grid<T>& a, const Grid<T>& b) {
+    return combine(a, b);
+}
+} // namespace detail
+
+template <class T> struct Monoid<Grid<T>> {
+    static Grid<T> empty() { return Grid<T>::empty(); }
+    static Grid<T> combine(const Grid<T>& a, const Grid<T>& b) {
+        return detail::combineGrids(a, b);
+    }
+};
+
 template <class T> Grid<T> gridFill(const T& t, std::int64_t w, std::int64_t h) {
     return Grid<T>::fill(t, w, h);
 }
