@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Input.hpp"
+#include "Render.hpp"
+#include "Window.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +78,9 @@ template <class S, class F> auto stateM(F f) {
 }
 
 template <class S, class A> EngineM<S, A> failE(std::string message) {
-    return {[message](S) -> std::pair<A, S> { throw std::runtime_error("user error (" + message + ")"); }};
+    return {[message](S) -> std::pair<A, S> {
+        throw std::runtime_error("user error (" + message + ")");
+    }};
 }
 
 template <class S> EngineM<S, Unit> info(std::string message) {
@@ -113,6 +117,52 @@ EngineM<S, std::optional<A>> zoomVariant(Get get, Wrap wrap, EngineM<P, A> m) {
         auto [a, p] = m(get(*alt));
         return {std::optional<A>(std::move(a)), S{wrap(std::move(p))}};
     }};
+}
+
+// The three callbacks of the loop, kept apart from the window so that they can be tested.
+
+// An event updates the input state, then the handler runs on the world alone.
+template <class W>
+Engine<W> engineEvent(const std::function<EngineM<W, Unit>(const gfx::Event&)>& handler,
+                      const gfx::Event& e, Engine<W> s) {
+    InputState input = stepInputState(e, std::move(s.inputState));
+    W world = handler(e)(std::move(s.world)).second;
+    return Engine<W>{std::move(world), std::move(input)};
+}
+
+// A step sees the input state but never changes it.
+template <class W>
+Engine<W> engineStep(const std::function<EngineM<W, Unit>(float, const InputState&)>& step,
+                     float elapsed, Engine<W> s) {
+    auto action = step(elapsed, s.inputState);
+    W world = action(std::move(s.world)).second;
+    return Engine<W>{std::move(world), std::move(s.inputState)};
+}
+
+template <class W>
+gfx::Picture engineDraw(const std::function<RenderM<gfx::Picture>(const W&)>& draw,
+                        const Context& context, const Engine<W>& s) {
+    return runRenderM(context, draw(s.world));
+}
+
+// Hands the game to the window's loop; returns never. The Context is fixed here from the
+// window size: a resize of the window does not change what the game draws against.
+template <class W>
+[[noreturn]] void engine(std::string title, std::pair<int, int> size, std::pair<int, int> position,
+                         gfx::Color background, int stepsPerSecond, W initial,
+                         std::function<RenderM<gfx::Picture>(const W&)> draw,
+                         std::function<EngineM<W, Unit>(const gfx::Event&)> handler,
+                         std::function<EngineM<W, Unit>(float, const InputState&)> step) {
+    const Context context{size.first, size.second};
+    gfx::playIO<Engine<W>>(
+        gfx::Display{std::move(title), size, position}, background, stepsPerSecond,
+        Engine<W>{std::move(initial), initialInputState},
+        [context, draw](const Engine<W>& s) { return engineDraw(draw, context, s); },
+        [handler](const gfx::Event& e, Engine<W> s) {
+            return engineEvent(handler, e, std::move(s));
+        },
+        [step](float elapsed, Engine<W> s) { return engineStep(step, elapsed, std::move(s)); },
+        false);
 }
 
 } // namespace vorn

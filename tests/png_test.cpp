@@ -60,7 +60,7 @@ void writePng(const std::string& path, const PngSpec& s) {
     std::fclose(f);
 }
 
-class PngTest : public ::testing::Test {
+class PngDecoding : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "vornpngXXXXXX").string();
@@ -135,7 +135,7 @@ std::vector<DecodeCase> decodeCases() {
     return cs;
 }
 
-TEST_F(PngTest, EveryAcceptedKindDecodesToRgbaTopRowFirst) {
+TEST_F(PngDecoding, EveryAcceptedKindDecodesToRgbaTopRowFirst) {
     for (const auto& c : decodeCases()) {
         SCOPED_TRACE(c.name);
         std::string path = file(std::string(c.name) + ".png");
@@ -168,7 +168,7 @@ PngSpec rgbaOfSize(int w, int h) {
 }
 
 // Every broken input is an error value: the decoder never aborts and never half-succeeds.
-TEST_F(PngTest, BrokenStreamsAreErrorsNotCrashes) {
+TEST_F(PngDecoding, BrokenStreamsAreErrorsNotCrashes) {
     writePng(file("good.png"), rgbaOfSize(16, 16));
     Bytes good = readAll(file("good.png"));
     ASSERT_GT(good.size(), 60u);
@@ -196,7 +196,7 @@ TEST_F(PngTest, BrokenStreamsAreErrorsNotCrashes) {
     }
 }
 
-TEST_F(PngTest, LoadedBitmapHasItsTopLeftCornerAtTheOrigin) {
+TEST_F(PngDecoding, LoadedBitmapHasItsTopLeftCornerAtTheOrigin) {
     struct Case {
         int w, h;
         float dx, dy;
@@ -219,7 +219,7 @@ TEST_F(PngTest, LoadedBitmapHasItsTopLeftCornerAtTheOrigin) {
 }
 
 // Each kind of unreadable sprite ends the program with status 1 and the path in the message.
-TEST_F(PngTest, UnreadableFileEndsTheProgramWithItsPath) {
+TEST_F(PngDecoding, UnreadableFileEndsTheProgramWithItsPath) {
     writePng(file("whole.png"), rgbaOfSize(8, 8));
     Bytes whole = readAll(file("whole.png"));
     writeBytes(file("cut.png"), Bytes(whole.begin(), whole.begin() + whole.size() / 2));
