@@ -28,4 +28,12 @@ AssetLookup makeAssetLookup(const std::vector<std::pair<Asset, gfx::Picture>>& l
 // another, and stops the program at the first that cannot be read.
 AssetLookup loadAssets();
 
+// Path helpers of the loader. The directory of a file's path, without a trailing separator
+// ("/" for a file in the root; empty when the path has no directory part).
+std::string directoryOf(const std::string& path);
+// a/b with a separator only where a does not already end in one.
+std::string joinPath(const std::string& a, const std::string& b);
+// <exeDir>/assets/<name>.png
+std::string spritePath(const std::string& exeDir, const std::string& name);
+
 } // namespace vorn
