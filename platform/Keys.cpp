@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cctype>
+
 namespace gfx {
 
 Key keyFromChar(unsigned char c) {
@@ -101,6 +103,26 @@ MouseButton keyFromMouse(int b) {
     default:
         return MouseButton::Additional;
     }
+}
+
+unsigned char KeyPairing::release(unsigned char c) {
+    if (held_.erase(c)) return c;
+    // The same physical key: the letter in the other case, or with Ctrl (1 to 26) or without.
+    auto sameKey = [c](unsigned char h) {
+        auto letter = [](unsigned char x) -> int {
+            if (x >= 1 && x <= 26) return 'a' + x - 1;
+            return std::isalpha(x) ? std::tolower(x) : -1;
+        };
+        int l = letter(c);
+        return l != -1 && l == letter(h) && !(h == 9 || h == 13 || c == 9 || c == 13);
+    };
+    for (unsigned char h : held_) {
+        if (sameKey(h)) {
+            held_.erase(h);
+            return h;
+        }
+    }
+    return c;
 }
 
 } // namespace gfx

@@ -29,6 +29,7 @@ struct Loop {
     StepPacer pacer;
     std::chrono::steady_clock::time_point start;
     GlRenderer renderer;
+    KeyPairing pairing;
     int width = 0, height = 0;
 
     double now() const {
@@ -90,10 +91,11 @@ void onReshape(int w, int h) {
 }
 
 void onKeyDown(unsigned char c, int x, int y) {
+    loop->pairing.press(c);
     sendKey(keyFromChar(c), KeyState::Down, x, y);
 }
 void onKeyUp(unsigned char c, int x, int y) {
-    sendKey(keyFromChar(c), KeyState::Up, x, y);
+    sendKey(keyFromChar(loop->pairing.release(c)), KeyState::Up, x, y);
 }
 void onSpecialDown(int k, int x, int y) {
     sendKey(keyFromSpecial(k), KeyState::Down, x, y);

@@ -112,4 +112,38 @@ TEST(KeyCodes, GlutSpecialKeysAndButtonsMapToTheirNames) {
     EXPECT_EQ(gfx::keyFromMouse(7), MouseButton::Additional);
 }
 
+// A release must name the key its press named, or the game sees the key held for ever.
+TEST(KeyCodes, ReleasesPairWithThePressOfTheSameKey) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> pressed;
+        unsigned char released;
+        unsigned char reported;
+    };
+    std::vector<Case> cases{
+        {"plain", {'w'}, 'w', 'w'},
+        {"shift pressed while held", {'w'}, 'W', 'w'},
+        {"shift released while held", {'A'}, 'a', 'A'},
+        {"ctrl pressed while held", {'d'}, 4, 'd'},
+        {"ctrl released while held", {19}, 's', 19},
+        {"exact match wins", {'a', 'A'}, 'A', 'A'},
+        {"other letters untouched", {'w'}, 'S', 'S'},
+        {"tab is not ctrl-i", {'i'}, 9, 9},
+        {"never pressed", {}, 'q', 'q'},
+        {"digits unpaired", {'1'}, '!', '!'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::KeyPairing p;
+        for (unsigned char k : c.pressed)
+            p.press(k);
+        EXPECT_EQ(p.release(c.released), c.reported);
+    }
+    // Once paired, the press is used up.
+    gfx::KeyPairing p;
+    p.press('w');
+    EXPECT_EQ(p.release('W'), 'w');
+    EXPECT_EQ(p.release('W'), 'W');
+}
+
 } // namespace

@@ -1,0 +1,81 @@
+"""Helpers for the window tests: an X display, windows, keys and screenshots."""
+
+import os
+import re
+import subprocess
+import time
+
+
+def ensure_display():
+    """Uses DISPLAY when it is set; otherwise starts a private Xvfb and returns it (or None)."""
+    if os.environ.get("DISPLAY"):
+        return None
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return xvfb
+
+
+def run(*args, timeout=20):
+    return subprocess.run(list(args), check=True, capture_output=True, text=True,
+                          timeout=timeout).stdout
+
+
+def find_window(pattern, timeout=20):
+    """The id of the first visible window whose name matches the regular expression."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                               capture_output=True, text=True, timeout=10)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise AssertionError("no window named like %r appeared" % pattern)
+
+
+def window_info(wid):
+    """Title, absolute position and size of a window, as xwininfo reports them."""
+    out = run("xwininfo", "-id", wid)
+    title = re.search(r'Window id: \S+ "(.*)"', out).group(1)
+    num = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return {"title": title, "x": num("Absolute upper-left X"), "y": num("Absolute upper-left Y"),
+            "width": num("Width"), "height": num("Height")}
+
+
+class Screenshot:
+    """The whole screen as RGB pixels."""
+
+    def __init__(self):
+        ppm = subprocess.run("xwd -root -silent | convert xwd:- -depth 8 ppm:-", shell=True,
+                             check=True, capture_output=True, timeout=30).stdout
+        fields = []
+        pos = 0
+        while len(fields) < 4:  # magic, width, height, maxval, with comments skipped
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            if ppm[pos:pos + 1] == b"#":
+                pos = ppm.index(b"\n", pos)
+                continue
+            end = pos
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[pos:end])
+            pos = end
+        assert fields[0] == b"P6", fields[0]
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[pos + 1:]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
