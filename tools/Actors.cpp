@@ -172,23 +172,21 @@ Map pushFront(Map m) {
     return m;
 }
 
-// Back view pushing away: the arms go up past the hood.
+// Back view pushing away: the arms reach forward, so from behind the hands rise beside the hood.
 Map pushBack(Map m) {
-    const char* arms[] = {".kSk........kSk.", ".kSk........kSk.", ".k3k........k2k.",
-                          ".k3k........k2k.", ".k32k......k21k.", ".k32k......k21k.",
-                          "..k32k....k21k.."};
-    Map out = m;
-    for (int i = 0; i < 7; ++i)
+    const char* arms[] = {"kSSk........kSSk", "kSsk........ksSk", "k33k........k21k",
+                          "k32k........k21k"};
+    for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 16; ++c)
-            if (arms[i][c] != '.' && (out[i][c] == '.' || c < 3 || c > 12)) out[i][c] = arms[i][c];
+            if (arms[i][c] != '.' && (c < 3 || c > 12)) m[7 + i][c] = arms[i][c];
     for (int r = 11; r < 18; ++r)
-        for (int c : {0, 1, 2, 13, 14, 15})
-            out[r][c] = (c == 2 || c == 13) ? 'k' : '.';
+        for (int c : {0, 1, 14, 15})
+            m[r][c] = '.';
     for (int r = 11; r < 18; ++r) {
-        out[r][2] = 'k';
-        out[r][13] = 'k';
+        m[r][2] = 'k';
+        m[r][13] = 'k';
     }
-    return out;
+    return m;
 }
 
 // A strap across the chest from the right shoulder to the left hip, and the satchel it holds.
@@ -364,31 +362,36 @@ Canvas drawThiefFall() {
 }
 
 Canvas drawThiefDeadSpikes() {
-    // Slumped across the spikes, with two of them through the cloak.
+    // Sprawled face down across the spikes, three of them through the cloak.
     Canvas c(32, 64);
     const Map m = {
-        "..........kkkk..........", //
-        "....kkk..k3443k.........", //
-        "...k332kk344332kkk......", //
-        "..kSs3222332220sSSk.kk..", //
-        "..kkk22222222kSeLSkkSSk.", //
-        ".kccck1112222kgGGk.kSsk.", //
-        "kbcck.k11111kyggk..kkk..", //
-        "kbbk...kkkkkkkkk........", //
-        ".kk.....................", //
+        "..............kkkkk.......", //
+        ".......kkkk..k34433k......", //
+        "..kkk.k3443kk3443332kkkk..", //
+        ".kSSk.k33332233222220sSSk.", //
+        ".kSsk.k3322222222220kSeLSk", //
+        "..kk3kk222222222222kkgGGk.", //
+        "...k32kk21112222222kyggk..", //
+        "...kk2kkk11111111kkkkkk...", //
+        "..kccck..kkkkkkkkkcck.....", //
+        ".kbcck.........kbcck......", //
+        ".kbbk..........kbbk.......", //
+        "..kk............kk........", //
     };
-    stamp(c, 4, 40, m, thiefLegend());
-    // Spike tips through the body, and blood pooling under it.
-    for (auto [x, y] : {std::pair{11, 39}, {19, 38}}) {
+    c.fillEllipse(16, 54, 13, 4, withAlpha(blood1, 230));
+    c.fillEllipse(20, 56, 7, 2, withAlpha(blood0, 230));
+    stamp(c, 3, 38, m, thiefLegend());
+    // Spike tips through the body, and blood running from them.
+    for (auto [x, y] : {std::pair{11, 40}, {18, 39}, {23, 42}}) {
+        c.set(x, y - 1, ink);
         c.set(x, y, blood2);
         c.set(x, y + 1, steel3);
-        c.set(x, y + 2, steel2);
-        c.set(x - 1, y + 2, steel3);
+        c.set(x - 1, y + 1, ink);
+        c.set(x + 1, y + 1, ink);
+        c.set(x, y + 2, blood1);
     }
-    c.fillEllipse(14, 51, 7, 2, withAlpha(blood1, 220));
-    c.fillEllipse(22, 52, 4, 1.5f, withAlpha(blood0, 220));
-    c.set(9, 50, blood2);
-    c.set(17, 50, blood2);
+    c.set(8, 53, blood2);
+    c.set(25, 55, blood2);
     return c;
 }
 

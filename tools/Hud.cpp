@@ -115,7 +115,7 @@ void facePixels(Canvas& p, Face face) {
     for (int y = 0; y < fh; ++y)             // shade the hood's right side
         for (int x = 36; x < fw; ++x)
             if (p.get(x, y) == cloak2 || p.get(x, y) == cloak3)
-                if (bayer(x, y) < static_cast<float>(x - 36) / 10.0f) p.set(x, y, cloak1);
+                if (x >= 41 || (x >= 38 && (x + y) % 2 == 0)) p.set(x, y, cloak1);
     E(30, 23, 12.5f, 15, cloak0); // hood opening
     // Neck and scarf.
     p.fillRect(25, 30, 10, 5, skin1);

@@ -37,7 +37,7 @@ inline constexpr Rgba steel0 = rgb(0x3a4048), steel1 = rgb(0x6a727c), steel2 = r
                       steel3 = rgb(0xe4eaf0);
 inline constexpr Rgba iron0 = rgb(0x141618), iron1 = rgb(0x25292d), iron2 = rgb(0x3a3f44);
 inline constexpr Rgba blood0 = rgb(0x5c0a12), blood1 = rgb(0x9c1822), blood2 = rgb(0xd8303a),
-                      warn = rgb(0xf0b020);
+                      warn = rgb(0xb88420);
 inline constexpr Rgba wood0 = rgb(0x3a2414), wood1 = rgb(0x6a4424), wood2 = rgb(0xa06a38);
 
 inline constexpr Rgba brass0 = rgb(0x3e280c), brass1 = rgb(0x6e4c1c), brass2 = rgb(0xa8782e),

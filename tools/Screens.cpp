@@ -113,8 +113,9 @@ void moonAt(Canvas& c, int mx, int my, int r) {
             if (d < 1) {
                 float crater = noise(x, y, 5, 170);
                 c.set(x, y, crater > 0.7f ? rgb(0xc8ccb8) : moon);
-            } else if (d < 3 && bayer(x, y) < (3 - d) / 2 * 0.35f) {
-                c.set(x, y, mix(c.get(x, y), moon, 0.18f));
+            } else if (d < 2.2f) {
+                float q = std::floor((2.2f - d) / 1.2f * 3 + bayer(x, y)) / 3.0f;
+                c.set(x, y, mix(c.get(x, y), moon, 0.12f * std::min(q, 1.0f)));
             }
         }
 }

@@ -32,7 +32,7 @@ void wallTop(Canvas& c, int x0, int y0, int w, int h, int gx, int gy) {
             if (lx == 15 || ly == 15) col = stone2;
             if ((lx == 15 && ly == 15) || (lx == 0 && ly == 15)) col = stone1;
             float m = noise(X, Y, 7, 13) + 0.15f * noise(X, Y, 3, 14);
-            if (m > 0.78f - (lx == 15 || ly == 15 ? 0.2f : 0.0f)) {
+            if (m > 0.84f - (lx == 15 || ly == 15 ? 0.08f : 0.0f)) {
                 col = m + 0.1f * bayer(X, Y) > 0.95f ? moss4 : (m > 0.86f ? moss3 : moss2);
             }
             if (hash01(X, Y, 15) > 0.97f) col = shade(col, 1.15f);
@@ -189,7 +189,7 @@ Canvas drawRoom() {
         for (int x = 0; x < 640; ++x) {
             bool wall = y < 64 || x < 64 || x >= 576;
             if (!wall) continue;
-            float l = y < 64 ? 0.75f + 0.35f * roomLight(x, 64) : 0.7f;
+            float l = y < 64 ? 0.75f + 0.35f * roomLight(x, 64) : 0.62f;
             c.set(x, y, lit(c.get(x, y), std::min(l, 1.15f), x, y));
         }
     // The inner edge of the side walls and the lip of the back wall.
@@ -431,21 +431,21 @@ Canvas drawPressurePlate(bool down) {
 
 namespace {
 
-// One steel spike standing at (x, base), h pixels tall.
+// One steel pyramid standing at (x, base), h pixels tall: lit face, shaded face, stained tip.
 void spike(Canvas& c, int x, int base, int h) {
-    for (int k = 0; k < h; ++k) {
+    for (int k = 0; k <= h; ++k) {
         int y = base - k;
-        int half = (h - k) * 3 / h; // 3 at the foot, 0 near the tip
+        int half = (h - k) * 3 / h;
         for (int i = -half; i <= half; ++i) {
-            Rgba col = i < 0 ? steel3 : (i == 0 ? steel2 : steel1);
-            if (k > h - 4) col = i <= 0 ? blood2 : blood1; // stained tips
+            Rgba col = i < 0 ? steel2 : (i == 0 ? steel3 : steel1);
+            if (k >= h - 3) col = i <= 0 ? blood2 : blood1;
             c.set(x + i, y, col);
         }
         c.set(x - half - 1, y, ink);
         c.set(x + half + 1, y, ink);
     }
-    c.set(x, base - h, ink);
-    c.hline(x - 3, x + 3, base + 1, ink);
+    c.set(x, base - h - 1, ink);
+    c.hline(x - 3, x + 3, base + 1, withAlpha(ink, 200));
 }
 
 void spikeGrate(Canvas& c, int y0) {
@@ -462,33 +462,30 @@ void spikeGrate(Canvas& c, int y0) {
     }
 }
 
-constexpr int spikeCols[2][3] = {{6, 16, 26}, {11, 21, 31}};
+// Where the spikes stand: three staggered rows of a cell's floor.
+struct SpikeSpot {
+    int x, base;
+};
+constexpr SpikeSpot spikeSpots[] = {{7, 42},  {16, 42}, {25, 42}, {11, 51},
+                                    {21, 51}, {7, 60},  {16, 60}, {25, 60}};
 
 } // namespace
 
 Canvas drawSpikes(bool up) {
     Canvas c(32, 64);
     spikeGrate(c, 32);
-    // Holes the spikes come out of, two staggered rows.
-    const int rows[2] = {44, 56};
-    for (int r = 0; r < 2; ++r)
-        for (int x : spikeCols[r]) {
-            int hx = std::min(x, 28) - (r == 1 ? 5 : 0);
-            c.fillRect(hx - 2, rows[r] - 1, 5, 3, iron0);
-            if (!up) { // the tips wait just under the grate
-                c.set(hx, rows[r] - 1, blood1);
-                c.set(hx - 1, rows[r], steel1);
-                c.set(hx, rows[r], steel2);
-                c.set(hx + 1, rows[r], steel1);
-            }
+    for (auto s : spikeSpots) {
+        c.fillRect(s.x - 2, s.base - 1, 5, 3, iron0);
+        if (!up) { // the tips wait just under the grate
+            c.set(s.x, s.base - 1, blood1);
+            c.set(s.x - 1, s.base, steel1);
+            c.set(s.x, s.base, steel2);
+            c.set(s.x + 1, s.base, steel0);
         }
-    if (up) {
-        for (int r = 0; r < 2; ++r)
-            for (int x : spikeCols[r]) {
-                int hx = std::min(x, 28) - (r == 1 ? 5 : 0);
-                spike(c, hx, rows[r], r == 0 ? 22 : 20);
-            }
     }
+    if (up)
+        for (auto s : spikeSpots)
+            spike(c, s.x, s.base, 11);
     return c;
 }
 
@@ -584,22 +581,23 @@ Canvas drawWeakFloor(bool broken) {
             c.set(x, y, sand3);
         }
     } else {
-        // A hole: broken edges around darkness.
+        // A hole: broken edges around darkness; the pit's far wall shows at the top.
         for (int j = 0; j < 32; ++j)
             for (int i = 0; i < 32; ++i) {
                 int edge = std::min(std::min(i, j), std::min(31 - i, 31 - j));
                 float ragged = 2.0f + 3.0f * hash01(i / 3, j / 3, 110);
                 if (static_cast<float>(edge) < ragged) {
-                    c.set(i, j, hash01(i, j, 111) > 0.5f ? rgb(0x4a3c2c) : sand0);
+                    c.set(i, j, hash01(i, j, 111) > 0.5f ? rgb(0x6a5a44) : sand0);
+                    if (static_cast<float>(edge) >= ragged - 1) c.set(i, j, sand1);
                     continue;
                 }
-                // Depth: the far (top) wall of the pit shows, the rest is black.
-                float d = static_cast<float>(j) / 32.0f;
-                Rgba col = d < 0.45f && bayer(i, j) < (0.45f - d) * 2.0f ? stone1 : night0;
-                if (static_cast<float>(edge) < ragged + 1) col = ink;
+                int depth = j - static_cast<int>(ragged) - 4;
+                Rgba col =
+                    depth < 2 ? stone2 : (depth < 5 ? stone1 : (depth < 8 ? stone0 : night0));
+                if (depth >= 5 && depth < 8 && (i + j) % 2 == 0) col = stone1;
                 c.set(i, j, col);
             }
-        // Rubble falling away.
+        // Rubble falling away into the dark.
         c.set(12, 18, stone3);
         c.set(13, 18, stone2);
         c.set(20, 23, stone2);
