@@ -8,7 +8,8 @@ import sys
 import threading
 import time
 
-import xdisplay
+sys.dont_write_bytecode = True  # keep the source tree clean
+import xdisplay  # noqa: E402
 
 TITLE = "Untitled Vorn (Gravenmoor)"
 BLACK, RED, GREEN, BLUE, YELLOW = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)

@@ -4,7 +4,8 @@
 import subprocess
 import sys
 
-import xdisplay
+sys.dont_write_bytecode = True  # keep the source tree clean
+import xdisplay  # noqa: E402
 
 xvfb = xdisplay.ensure_display()
 try:
