@@ -93,6 +93,19 @@ def check_pixels():
         check(got == colour, "pixel (%d, %d) is %s (got %s)" % (x, y, colour, got))
 
 
+def check_resize(wid, out):
+    xdisplay.run("xdotool", "windowsize", "--sync", wid, "800", "600")
+    check(out.wait_for(lambda l: l == "resize 800 600"), "the resize reached the handler")
+    time.sleep(0.3)  # a few frames
+    shot = xdisplay.Screenshot()
+    # Pixels stay 1:1 and the drawing stays centred: everything moves by (80, 60).
+    for (x, y), colour in [((100, 50), RED), ((163, 81), YELLOW), ((99, 50), BLACK),
+                           ((64, 96), CYAN), ((95, 127), CYAN), ((96, 127), BLACK)]:
+        got = shot.at(x + 80, y + 60)
+        check(got == colour, "after the resize, pixel (%d, %d) is %s (got %s)"
+              % (x + 80, y + 60, colour, got))
+
+
 def is_key_line(line):
     # Modifier keys come as special keys of their own; the sequence below leaves them out.
     return line.startswith("key ") and " Shift" not in line
@@ -143,6 +156,7 @@ def main(probe):
         check_step_rate(out)
         check_pixels()
         check_keys(wid, out)
+        check_resize(wid, out)
 
         xdotool("key", "Escape")
         try:
