@@ -108,13 +108,15 @@ EngineM<S, A> zoomField(Get get, Set set, EngineM<P, A> m) {
 }
 
 // Runs an action on the content of one alternative of a variant state. Another alternative:
-// the action does not run, the state stays, and the result is empty.
+// the action does not run, the state stays, and the result is empty. The content is moved out
+// (the state is rebuilt around the result anyway), so the part stays uniquely owned and its
+// rvalue writes happen in place.
 template <class Alt, class S, class P, class A, class Get, class Wrap>
 EngineM<S, std::optional<A>> zoomVariant(Get get, Wrap wrap, EngineM<P, A> m) {
     return {[=](S s) -> std::pair<std::optional<A>, S> {
-        const Alt* alt = std::get_if<Alt>(&s);
+        Alt* alt = std::get_if<Alt>(&s);
         if (!alt) return {std::nullopt, std::move(s)};
-        auto [a, p] = m(get(*alt));
+        auto [a, p] = m(get(std::move(*alt)));
         return {std::optional<A>(std::move(a)), S{wrap(std::move(p))}};
     }};
 }
