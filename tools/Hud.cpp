@@ -329,7 +329,7 @@ Canvas drawDevice(int seconds) {
                 Rgba col = d > rr - 1
                                ? brass0
                                : (d < r * 0.35f ? brass0 : (d < r * 0.45f ? brass3 : brass1));
-                if (d >= r * 0.45f && d < rr - 1 && bayer(x, y) < 0.2f) col = brass2;
+                if (d >= r * 0.45f && d < rr - 1 && dx + dy < -r * 0.6f) col = brass2;
                 c.set(x, y, col);
             }
     };
