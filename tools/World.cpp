@@ -83,7 +83,7 @@ void floorSlab(Canvas& c, int x0, int y0, int tx, int ty) {
             if (mossy) {
                 float m = noise(X, Y, 6, 36);
                 bool nearJoint = i > 26 || j > 26 || i < 3 || j < 3;
-                if (nearJoint && m + 0.12f * bayer(X, Y) > 0.72f) col = m > 0.82f ? moss3 : moss1;
+                if (nearJoint && m + 0.12f * bayer(X, Y) > 0.72f) col = m > 0.84f ? moss2 : moss1;
             }
             c.set(X, Y, col);
         }
@@ -116,7 +116,7 @@ float roomLight(int x, int y) {
         float dx = static_cast<float>(x) - tx, dy = (static_cast<float>(y) - ty) * 1.25f;
         return std::exp(-(dx * dx + dy * dy) / (2 * 110.0f * 110.0f));
     };
-    float l = 0.62f + 0.55f * (torchAt(160, 56) + torchAt(480, 56)) + 0.3f * torchAt(336, 40);
+    float l = 0.7f + 0.5f * (torchAt(160, 56) + torchAt(480, 56)) + 0.3f * torchAt(336, 40);
     // Corners and the edges by the side walls fall into shadow.
     float edge = std::min(static_cast<float>(x - 64), static_cast<float>(575 - x));
     if (edge < 24) l -= 0.012f * (24 - edge);
