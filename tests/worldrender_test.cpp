@@ -1,5 +1,6 @@
 #include "Puzzles.hpp"
 #include "WorldRender.hpp"
+#include "playthrough.hpp"
 
 #include "compose.hpp"
 
@@ -708,6 +709,66 @@ TEST(Compose, BlendsBitmapsOverBlackAtTheirPlace) {
     EXPECT_EQ(box.y0, 20);
     EXPECT_EQ(box.x1, 12);
     EXPECT_EQ(box.y1, 21);
+}
+
+// ---------------------------------------------------------------- a whole game
+
+// Every frame of a real game, title to end screen, drawn over the sprite table itself: the
+// table's lookup stops the program on any name it does not hold.
+TEST(WorldRenderPlaythrough, EveryFrameOfAGameDraws) {
+    std::vector<std::pair<Asset, gfx::Picture>> table;
+    for (const Asset& a : spriteNames())
+        table.emplace_back(a, gfx::text(a.name));
+    const AssetLookup lookup = makeAssetLookup(table);
+
+    std::set<std::string> seen;
+    int frames = 0;
+    auto draw = [&](int tick, const World& w) {
+        auto ps = placed(runRenderM(ctx, renderWorld(lookup, w)));
+        ++frames;
+        for (const auto& p : ps)
+            seen.insert(p.name);
+        const auto* r = std::get_if<WRuins>(&w);
+        if (!r) {
+            ASSERT_EQ(ps.size(), 1u) << "tick " << tick;
+            return;
+        }
+        ASSERT_GE(ps.size(), 8u) << "tick " << tick;
+        EXPECT_EQ(ps.front().name, "Room") << "tick " << tick;
+        EXPECT_EQ(ps.back().name, "HUDBorder") << "tick " << tick;
+        std::size_t thieves = 0, ghosts = 0;
+        for (const auto& p : ps) {
+            thieves += p.name.starts_with("Thief");
+            ghosts += p.name.starts_with("Ghost");
+        }
+        EXPECT_EQ(thieves, 1u) << "tick " << tick;
+        EXPECT_EQ(ghosts, r->ruins.ghosts.size()) << "tick " << tick;
+    };
+    draw(0, WTitleMenu{});
+    playthrough::forEachWorld(draw);
+    EXPECT_EQ(static_cast<std::size_t>(frames), playthrough::inputs().size() + 1);
+
+    for (std::string n : {"TitleScreen",
+                          "TheEnd",
+                          "Dialogue1",
+                          "Dialogue5",
+                          "Device10",
+                          "Device1",
+                          "DoorOpen",
+                          "ButtonActivated",
+                          "ThiefStepN",
+                          "ThiefPushN",
+                          "GhostStandS",
+                          "SpikesUp",
+                          "SpikesDown",
+                          "PressurePlateDown",
+                          "TripwireTripped",
+                          "ArrowsShort1",
+                          "ArrowsShort2",
+                          "Block",
+                          "Wall",
+                          "WeakFloor"})
+        EXPECT_TRUE(seen.count(n)) << n << " never drawn";
 }
 
 } // namespace
