@@ -44,29 +44,42 @@ template <class L> struct Scene {
 };
 
 // Union of two scenes; where both hold a key, the left picture is drawn first, underneath.
-template <class L> Scene<L> combine(Scene<L> a, const Scene<L>& b) {
-    for (const auto& [k, p] : b.pictures) {
-        auto [it, fresh] = a.pictures.try_emplace(k, p);
-        if (!fresh) it->second = gfx::group2(it->second, p);
+// The smaller side is merged into the larger, so folding many small scenes into one big one
+// (a frame does it for every cell) stays linear.
+template <class L> Scene<L> combine(Scene<L> a, Scene<L> b) {
+    if (a.pictures.size() >= b.pictures.size()) {
+        for (auto& [k, p] : b.pictures) {
+            auto [it, fresh] = a.pictures.try_emplace(k, p);
+            if (!fresh) it->second = gfx::group2(std::move(it->second), std::move(p));
+        }
+        return a;
     }
-    return a;
+    for (auto& [k, p] : a.pictures) {
+        auto [it, fresh] = b.pictures.try_emplace(k, p);
+        if (!fresh) it->second = gfx::group2(std::move(p), std::move(it->second));
+    }
+    return b;
 }
 
 template <class L> struct Monoid<Scene<L>> {
     static Scene<L> empty() { return {}; }
-    static Scene<L> combine(Scene<L> a, const Scene<L>& b) { return vorn::combine(std::move(a), b); }
+    static Scene<L> combine(Scene<L> a, Scene<L> b) {
+        return vorn::combine(std::move(a), std::move(b));
+    }
 };
 
 // s1 <> (s2 <> (... <> sn)); one scene yields itself.
 template <class L> Scene<L> sconcat(const std::vector<Scene<L>>& scenes) {
     Scene<L> acc = scenes.back();
-    for (auto i = scenes.size() - 1; i-- > 0;) acc = combine(scenes[i], acc);
+    for (auto i = scenes.size() - 1; i-- > 0;)
+        acc = combine(scenes[i], std::move(acc));
     return acc;
 }
 // s1 <> (s2 <> (... (sn <> empty))); no scenes yield the empty scene.
 template <class L> Scene<L> mconcat(const std::vector<Scene<L>>& scenes) {
     Scene<L> acc;
-    for (auto i = scenes.size(); i-- > 0;) acc = combine(scenes[i], acc);
+    for (auto i = scenes.size(); i-- > 0;)
+        acc = combine(scenes[i], std::move(acc));
     return acc;
 }
 // s combined with itself n times, by repeated doubling; n must be at least 1.
@@ -77,7 +90,7 @@ template <class L> Scene<L> stimes(std::int64_t n, const Scene<L>& s) {
     Scene<L> power = s;
     while (true) {
         if (n & 1) {
-            result = have ? combine(result, power) : power;
+            result = have ? combine(std::move(result), power) : power;
             have = true;
         }
         n >>= 1;
@@ -94,8 +107,12 @@ template <class T> struct RenderT {
 };
 template <class T> using RenderM = RenderT<T>;
 
-template <class T> T runRenderM(const Context& c, const RenderM<T>& m) { return m.unRenderT(c); }
-template <class T> T runRenderT(const Context& c, const RenderT<T>& m) { return m.unRenderT(c); }
+template <class T> T runRenderM(const Context& c, const RenderM<T>& m) {
+    return m.unRenderT(c);
+}
+template <class T> T runRenderT(const Context& c, const RenderT<T>& m) {
+    return m.unRenderT(c);
+}
 
 template <class T> RenderM<T> pureRender(T value) {
     return {[value = std::move(value)](const Context&) { return value; }};
@@ -157,7 +174,8 @@ template <class L> Scene<L> mkScenePrime(Priority<L> key, gfx::Picture p) {
 template <class L> gfx::Picture renderScene(const Scene<L>& s) {
     std::vector<gfx::Picture> ps;
     ps.reserve(s.pictures.size());
-    for (const auto& [k, p] : s.pictures) ps.push_back(p);
+    for (const auto& [k, p] : s.pictures)
+        ps.push_back(p);
     return gfx::pictures(std::move(ps));
 }
 
