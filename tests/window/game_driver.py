@@ -14,14 +14,7 @@ import xdisplay
 
 TITLE = r"^Untitled Vorn \(Gravenmoor\)$"
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
+check = xdisplay.Checks()
 
 
 class Frames:
@@ -143,10 +136,7 @@ def main(vorn, tool):
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

@@ -15,13 +15,7 @@ TITLE = "Untitled Vorn (Gravenmoor)"
 BLACK, RED, GREEN, BLUE, YELLOW = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
 CYAN, MAGENTA = (0, 255, 255), (255, 0, 255)
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+check = xdisplay.Checks()
 
 
 class Output:
@@ -175,10 +169,7 @@ def main(probe):
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    return 0
+    return check.status()
 
 
 if __name__ == "__main__":

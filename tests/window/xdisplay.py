@@ -6,6 +6,25 @@ import subprocess
 import time
 
 
+class Checks:
+    """The checks of one driver run, printed as they are made; status() is the exit status."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+    def status(self):
+        if self.failures:
+            print("%d check(s) failed" % len(self.failures))
+            return 1
+        return 0
+
+
 def ensure_display():
     """Uses DISPLAY when it is set; otherwise starts a private Xvfb and returns it (or None)."""
     if os.environ.get("DISPLAY"):
