@@ -4,7 +4,7 @@
 #include "GlDraw.hpp"
 #include "Render.hpp"
 
-#include <GL/freeglut.h>
+#include "GlWindow.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -55,32 +55,13 @@ void BM_BuildAndFlattenScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndFlattenScene)->Arg(100)->Arg(300)->Arg(1000);
 
-// A hidden GLUT window gives the renderer a context; without a display there is none.
-bool openHiddenWindow() {
-    static int opened = -1;
-    if (opened != -1) return opened == 1;
-    const char* display = std::getenv("DISPLAY");
-    opened = display && *display ? 1 : 0;
-    if (!opened) return false;
-    static char name[] = "vorn_bench";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(640, 480);
-    glutCreateWindow("vorn bench");
-    glutDisplayFunc([] {});
-    glutHideWindow();
-    glutMainLoopEvent();
-    return true;
-}
-
 void BM_DrawFrameOfBitmaps(benchmark::State& state) {
-    if (!openHiddenWindow()) {
+    gfx::GlRenderer* gl = benchRenderer();
+    if (!gl) {
         state.SkipWithError("no DISPLAY: the OpenGL frame needs a window (run under xvfb-run)");
         return;
     }
-    static gfx::GlRenderer renderer;
+    gfx::GlRenderer& renderer = *gl;
     auto ps = sprites();
     auto n = static_cast<int>(state.range(0));
     auto picture = vorn::renderScene(vorn::runRenderM(vorn::Context{640, 480}, roomScene(n, ps)));

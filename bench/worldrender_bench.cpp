@@ -6,7 +6,7 @@
 #include "Puzzles.hpp"
 #include "WorldRender.hpp"
 
-#include <GL/freeglut.h>
+#include "GlWindow.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,25 +110,10 @@ std::filesystem::path assetsBesideUs() {
     return exe.parent_path() / "assets";
 }
 
-// A hidden GLUT window to draw into, made once.
-gfx::GlRenderer& glRenderer() {
-    static gfx::GlRenderer* renderer = [] {
-        int argc = 1;
-        char name[] = "vorn_bench";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-        glutInitWindowSize(640, 480);
-        glutCreateWindow("worldrender bench");
-        return new gfx::GlRenderer();
-    }();
-    return *renderer;
-}
-
 // Builds the frame's picture and draws it, waiting for the GL to finish.
 void BM_DrawRoomFrameGL(benchmark::State& state) {
     static const AssetLookup sprites = loadAssets();
-    gfx::GlRenderer& gl = glRenderer();
+    gfx::GlRenderer& gl = *benchRenderer();
     const World w = WRuins{busy(state.range(0))};
     for (auto _ : state) {
         gfx::Picture p = runRenderM(ctx, renderWorld(sprites, w));
