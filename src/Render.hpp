@@ -3,6 +3,7 @@
 #include "Grid.hpp"
 #include "Picture.hpp"
 
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -21,18 +22,29 @@ struct Context {
 };
 
 // A draw-order key: the layer decides first, the rank (a pixel row) only within a layer.
+// A NaN rank sorts after every number and equal to another NaN, so a scene's map stays a
+// strict weak ordering whatever ranks it is given.
 template <class L> struct Priority {
     L layer{};
     float rank = 0.0f;
 
     friend bool operator==(const Priority& a, const Priority& b) {
-        return a.layer == b.layer && a.rank == b.rank;
+        return a.layer == b.layer && compareRanks(a.rank, b.rank) == 0;
     }
     friend std::weak_ordering operator<=>(const Priority& a, const Priority& b) {
         if (a.layer < b.layer) return std::weak_ordering::less;
         if (b.layer < a.layer) return std::weak_ordering::greater;
-        if (a.rank < b.rank) return std::weak_ordering::less;
-        if (a.rank == b.rank) return std::weak_ordering::equivalent;
+        return compareRanks(a.rank, b.rank);
+    }
+
+private:
+    static std::weak_ordering compareRanks(float a, float b) {
+        bool aNan = std::isnan(a), bNan = std::isnan(b);
+        if (aNan && bNan) return std::weak_ordering::equivalent;
+        if (aNan) return std::weak_ordering::greater;
+        if (bNan) return std::weak_ordering::less;
+        if (a < b) return std::weak_ordering::less;
+        if (a == b) return std::weak_ordering::equivalent;
         return std::weak_ordering::greater;
     }
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,29 @@ TEST(SceneAlgebra, LayerDecidesBeforeRankAndRankBeforeCombineOrder) {
               expected);
     EXPECT_EQ(drawOrder(vorn::renderScene(vorn::mconcat<Layer>({base, high, low, air, hud}))),
               expected);
+}
+
+// A rank that is not a number must still give the scene's map a consistent order: after every
+// number, equal to another NaN, with == and the comparisons agreeing.
+TEST(SceneAlgebra, NanRanksSortLastAndTogether) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto s = vorn::mconcat<Layer>({vorn::mkScene(Layer::Upright, 1.0f, tag("1")),
+                                   vorn::mkScene(Layer::Upright, nan, tag("nan-a")),
+                                   vorn::mkScene(Layer::Upright, 2.0f, tag("2")),
+                                   vorn::mkScene(Layer::Upright, -nan, tag("nan-b")),
+                                   vorn::mkScene(Layer::Air, -5.0f, tag("air"))});
+    EXPECT_EQ(s.pictures.size(), 4u);
+    EXPECT_EQ(drawOrder(vorn::renderScene(s)), (Order{"1", "2", "nan-a", "nan-b", "air"}));
+
+    using P = vorn::Priority<Layer>;
+    const float inf = std::numeric_limits<float>::infinity();
+    P n{Layer::Upright, nan}, big{Layer::Upright, inf}, air{Layer::Air, -inf};
+    EXPECT_TRUE(n == (P{Layer::Upright, -nan}));
+    EXPECT_FALSE(n == big);
+    EXPECT_TRUE(big < n && n <= n && n >= n && !(n < n) && n > big);
+    EXPECT_TRUE(n < air); // the layer still decides first
+    EXPECT_TRUE(std::isnan(std::max(big, n).rank));
+    EXPECT_EQ(std::min(n, big), big);
 }
 
 TEST(SceneAlgebra, SceneAtTranslatesToCentredCoordinatesAndRanksByY) {
