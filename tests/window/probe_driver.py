@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Drives the engine probe through a real window: its title and geometry, real key presses
-arriving in order and once each, about 60 steps a second, the pixels of what it draws, and
+arriving in order and once each, releases named like their presses whatever Shift did meanwhile
+(after a change of layout too), about 60 steps a second, the pixels of what it draws, and
 Escape ending it with status 0. Usage: probe_driver.py <path of window_probe>"""
 
 import subprocess
