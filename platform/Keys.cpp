@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace gfx {
@@ -105,21 +106,74 @@ MouseButton keyFromMouse(int b) {
     }
 }
 
-unsigned char KeyPairing::release(unsigned char c) {
-    if (held_.erase(c)) return c;
-    // The same physical key: the letter in the other case, or with Ctrl (1 to 26) or without.
-    auto sameKey = [c](unsigned char h) {
-        auto letter = [](unsigned char x) -> int {
-            if (x >= 1 && x <= 26) return 'a' + x - 1;
-            return std::isalpha(x) ? std::tolower(x) : -1;
-        };
-        int l = letter(c);
-        return l != -1 && l == letter(h) && !(h == 9 || h == 13 || c == 9 || c == 13);
+int keysymChar(std::uint32_t k) {
+    if ((k >= 0x20 && k <= 0x7e) || (k >= 0xa0 && k <= 0xff)) return static_cast<int>(k);
+    // Keysyms named by their Unicode code point: Latin-1 ones arrive as that character.
+    if ((k >= 0x1000020 && k <= 0x100007e) || (k >= 0x10000a0 && k <= 0x10000ff))
+        return static_cast<int>(k & 0xff);
+    if (k == 0xff80) return ' '; // KP_Space
+
+    // Other function keysyms that X's lookup turns into characters: their low seven bits.
+    bool text = (k >= 0xff08 && k <= 0xff0b) ||              // BackSpace, Tab, Linefeed, Clear
+                k == 0xff0d || k == 0xff1b || k == 0xffff || // Return, Escape, Delete
+                k == 0xff89 || k == 0xff8d ||                // KP_Tab, KP_Enter
+                (k >= 0xffaa && k <= 0xffb9) || k == 0xffbd; // KP_Multiply to KP_9, KP_Equal
+    return text ? static_cast<int>(k & 0x7f) : -1;
+}
+
+unsigned char controlChar(unsigned char c) {
+    if ((c >= '@' && c < 127) || c == ' ') return c & 0x1f;
+    if (c == '2') return 0;
+    if (c >= '3' && c <= '7') return static_cast<unsigned char>(c - '3' + 27);
+    if (c == '8') return 127;
+    if (c == '/') return '_' & 0x1f;
+    return c;
+}
+
+KeyMap KeyMap::fromKeysyms(int firstKeycode, int perKeycode,
+                           const std::vector<std::uint32_t>& keysyms) {
+    KeyMap m;
+    if (perKeycode < 1) return m;
+    for (std::size_t i = 0; i < keysyms.size(); ++i) {
+        int c = keysymChar(keysyms[i]);
+        if (c < 0) continue;
+        int keycode = firstKeycode + static_cast<int>(i / static_cast<std::size_t>(perKeycode));
+        m.add(keycode, static_cast<unsigned char>(c));
+        m.add(keycode, controlChar(static_cast<unsigned char>(c)));
+    }
+    return m;
+}
+
+void KeyMap::add(int keycode, unsigned char c) {
+    if (keycode >= 0 && keycode < 256) codes_[c].set(static_cast<std::size_t>(keycode));
+}
+
+bool KeyMap::empty() const {
+    return std::none_of(codes_.begin(), codes_.end(), [](const auto& b) { return b.any(); });
+}
+
+bool KeyPairing::sameKey(unsigned char a, unsigned char b) const {
+    if (map_) return map_->sameKey(a, b);
+    // The letter in the other case, or with Ctrl (1 to 26) or without; Tab and Enter are not
+    // Ctrl+I and Ctrl+M.
+    auto letter = [](unsigned char x) -> int {
+        if (x >= 1 && x <= 26) return 'a' + x - 1;
+        return std::isalpha(x) ? std::tolower(x) : -1;
     };
-    for (unsigned char h : held_) {
-        if (sameKey(h)) {
+    int l = letter(a);
+    return l != -1 && l == letter(b) && !(a == 9 || a == 13 || b == 9 || b == 13);
+}
+
+unsigned char KeyPairing::release(unsigned char c) {
+    if (auto exact = held_.find(c); exact != held_.end()) {
+        held_.erase(exact);
+        return c;
+    }
+    for (auto h = held_.begin(); h != held_.end(); ++h) {
+        if (sameKey(*h, c)) {
+            unsigned char pressed = *h;
             held_.erase(h);
-            return h;
+            return pressed;
         }
     }
     return c;

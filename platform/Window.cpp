@@ -3,6 +3,7 @@
 #include "Fatal.hpp"
 #include "GlDraw.hpp"
 #include "Keys.hpp"
+#include "XKeyboard.hpp"
 
 #include <GL/freeglut.h>
 
@@ -90,11 +91,18 @@ void onReshape(int w, int h) {
     glutPostRedisplay();
 }
 
+// A changed keyboard map (another layout, say) pairs keys differently from then on.
+void followKeyMap() {
+    if (keyMapChanged()) loop->pairing.setMap(readKeyMap());
+}
+
 void onKeyDown(unsigned char c, int x, int y) {
+    followKeyMap();
     loop->pairing.press(c);
     sendKey(keyFromChar(c), KeyState::Down, x, y);
 }
 void onKeyUp(unsigned char c, int x, int y) {
+    followKeyMap();
     sendKey(keyFromChar(loop->pairing.release(c)), KeyState::Up, x, y);
 }
 void onSpecialDown(int k, int x, int y) {
@@ -152,6 +160,7 @@ void detail::runLoop(const Display& display, Color background, int stepsPerSecon
     glutInitWindowPosition(display.position.first, display.position.second);
     glutCreateWindow(display.title.c_str());
     glutIgnoreKeyRepeat(1);
+    state.pairing.setMap(readKeyMap());
 
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);

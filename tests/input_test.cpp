@@ -4,6 +4,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -144,6 +147,152 @@ TEST(KeyCodes, ReleasesPairWithThePressOfTheSameKey) {
     p.press('w');
     EXPECT_EQ(p.release('W'), 'w');
     EXPECT_EQ(p.release('W'), 'W');
+}
+
+// Keysyms as X lists them; a Latin-1 keysym is its character.
+constexpr std::uint32_t kpEnd = 0xff9c, kp1 = 0xffb1, kpDivide = 0xffaf, tab = 0xff09,
+                        leftTab = 0xfe20;
+
+// A keyboard map from each keycode's keysyms (group 1 level 1, level 2, group 2 level 1, level 2,
+// group 1 level 3, ...), laid out as X's mapping list.
+gfx::KeyMap layout(const std::map<int, std::vector<std::uint32_t>>& keys) {
+    const int first = 8, per = 7;
+    std::vector<std::uint32_t> syms(
+        static_cast<std::size_t>((keys.rbegin()->first - first + 1) * per));
+    for (const auto& [code, levels] : keys)
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            syms[static_cast<std::size_t>((code - first) * per) + i] = levels[i];
+    return gfx::KeyMap::fromKeysyms(first, per, syms);
+}
+
+const gfx::KeyMap us = layout({
+    {10, {'1', '!'}},
+    {12, {'3', '#'}},
+    {16, {'7', '&'}},
+    {23, {tab, leftTab}},
+    {25, {'w', 'W'}},
+    {31, {'i', 'I'}},
+    {61, {'/', '?'}},
+    {87, {kpEnd, kp1}},
+    {106, {kpDivide, kpDivide, kpDivide, kpDivide}},
+});
+// Another layout: Shift+3 is a section sign, Shift+7 a slash, AltGr+Q an at sign.
+const gfx::KeyMap german = layout({
+    {10, {'1', '!'}},
+    {12, {'3', 0xa7}},
+    {16, {'7', '/'}},
+    {20, {0xdf, '?'}},
+    {24, {'q', 'Q', 0, 0, '@'}},
+    {51, {'#', '\''}},
+});
+
+TEST(KeyMap, KeysymsGiveTheCharactersXLookupGives) {
+    struct Case {
+        std::uint32_t keysym;
+        int c;
+    };
+    std::vector<Case> cases{
+        {'a', 'a'},   {'~', '~'},      {0xe9, 0xe9},    {0x1000041, 'A'}, {0x10000e9, 0xe9},
+        {kp1, '1'},   {kpDivide, '/'}, {0xff8d, 13},    {0xff80, ' '},    {tab, 9},
+        {0xff08, 8},  {0xff1b, 27},    {0xffff, 127},   {kpEnd, -1},      {leftTab, -1},
+        {0xffe1, -1}, {0xffbe, -1},    {0x10003a9, -1}, {0x6c1, -1},      {0x9f, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        EXPECT_EQ(gfx::keysymChar(c.keysym), c.c);
+    }
+    struct Ctrl {
+        unsigned char c, withCtrl;
+    };
+    std::vector<Ctrl> ctrl{{'a', 1},  {'A', 1},   {'z', 26},  {'[', 27},   {'@', 0},
+                           {' ', 0},  {'2', 0},   {'3', 27},  {'7', 31},   {'8', 127},
+                           {'/', 31}, {'1', '1'}, {'9', '9'}, {0xe9, 0xe9}};
+    for (const auto& c : ctrl) {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(gfx::controlChar(c.c), c.withCtrl);
+    }
+}
+
+TEST(KeyMap, RelatesTheCharactersOfOneKeycodeAtEveryLevelAndWithCtrl) {
+    EXPECT_TRUE(us.sameKey('1', '!'));
+    EXPECT_TRUE(us.sameKey('!', '1'));
+    EXPECT_TRUE(us.sameKey('1', '1'));
+    EXPECT_TRUE(us.sameKey('w', 23)); // Ctrl+W
+    EXPECT_TRUE(us.sameKey('3', 27)); // Ctrl+3
+    EXPECT_TRUE(us.sameKey(9, 'i'));  // Ctrl+I, and the Tab key's own character
+    EXPECT_TRUE(us.sameKey(9, 9));
+    EXPECT_FALSE(us.sameKey('1', '?'));
+    EXPECT_FALSE(us.sameKey('7', '/'));
+    EXPECT_FALSE(us.sameKey('a', 'A')); // no such key in this map
+    EXPECT_TRUE(german.sameKey('7', '/'));
+    EXPECT_TRUE(german.sameKey('q', '@')); // a third level, past the second group
+    EXPECT_FALSE(german.sameKey('3', '#'));
+
+    // Keycodes are counted from the first one given: 'x' and 'y' on two keys, then on one.
+    EXPECT_FALSE(gfx::KeyMap::fromKeysyms(8, 1, {'x', 'y'}).sameKey('x', 'y'));
+    EXPECT_TRUE(gfx::KeyMap::fromKeysyms(8, 2, {'x', 'y'}).sameKey('x', 'y'));
+    EXPECT_TRUE(gfx::KeyMap{}.empty());
+    EXPECT_TRUE(gfx::KeyMap::fromKeysyms(8, 2, {kpEnd, 0}).empty());
+    EXPECT_FALSE(us.empty());
+}
+
+// With a keyboard map, every key that makes characters pairs its release with its press.
+TEST(KeyCodes, ReleasesPairByTheKeyboardMap) {
+    struct Release {
+        unsigned char arrives, reported;
+    };
+    struct Case {
+        const char* name;
+        const gfx::KeyMap* map;
+        std::vector<unsigned char> pressed;
+        std::vector<Release> released;
+    };
+    std::vector<Case> cases{
+        {"shift pressed while a digit is held", &us, {'1'}, {{'!', '1'}}},
+        {"shift pressed while punctuation is held", &us, {'/'}, {{'?', '/'}}},
+        {"shift released while held", &us, {'!'}, {{'1', '!'}}},
+        {"letters still pair", &us, {'w'}, {{'W', 'w'}}},
+        {"ctrl pressed while a letter is held", &us, {'w'}, {{23, 'w'}}},
+        {"ctrl pressed while a digit is held", &us, {'3'}, {{27, '3'}}},
+        {"ctrl-i is the i key's", &us, {'i'}, {{9, 'i'}}},
+        {"another key's character", &us, {'1'}, {{'?', '?'}, {'1', '1'}}},
+        {"shift+7 is another key here", &us, {'7'}, {{'/', '/'}}},
+        {"shift+7 is a slash there", &german, {'7'}, {{'/', '7'}}},
+        {"shift+3 is a section sign there", &german, {'3'}, {{0xa7, '3'}}},
+        {"and not a hash", &german, {'3'}, {{'#', '#'}, {'3', '3'}}},
+        {"altgr pressed while held", &german, {'q'}, {{'@', 'q'}}},
+        {"a press is used once", &us, {'1'}, {{'!', '1'}, {'!', '!'}}},
+        {"exact match first", &us, {'!', '1'}, {{'1', '1'}, {'1', '!'}}},
+        // The main row's slash and the keypad's: the keypad's is a slash at every level.
+        {"two keys, one character", &us, {'/', '/'}, {{'/', '/'}, {'?', '/'}}},
+        {"never pressed", &us, {}, {{'!', '!'}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::KeyPairing p(*c.map);
+        for (unsigned char k : c.pressed)
+            p.press(k);
+        for (const auto& r : c.released)
+            EXPECT_EQ(p.release(r.arrives), r.reported) << static_cast<int>(r.arrives);
+    }
+}
+
+TEST(KeyCodes, WithoutAMapOnlyLettersPair) {
+    for (std::optional<gfx::KeyMap> none : {std::optional<gfx::KeyMap>{}, {gfx::KeyMap{}}}) {
+        gfx::KeyPairing p(none);
+        p.press('w');
+        p.press('1');
+        EXPECT_EQ(p.release('W'), 'w');
+        EXPECT_EQ(p.release('!'), '!');
+    }
+    // A new map replaces the old one; none brings the letter rule back.
+    gfx::KeyPairing p(us);
+    p.setMap(german);
+    p.press('7');
+    EXPECT_EQ(p.release('/'), '7');
+    p.setMap(std::nullopt);
+    p.press('1');
+    EXPECT_EQ(p.release('!'), '!');
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Drives the engine probe through a real window: its title and geometry, real key presses
-arriving in order and once each, about 60 steps a second, the pixels of what it draws, and
+arriving in order and once each, releases named like their presses whatever Shift did meanwhile
+(after a change of layout too), about 60 steps a second, the pixels of what it draws, and
 Escape ending it with status 0. Usage: probe_driver.py <path of window_probe>"""
 
 import subprocess
@@ -35,13 +36,25 @@ class Output:
         with self.lock:
             return list(self.lines)
 
-    def wait_for(self, predicate, timeout=10):
+    def wait_for(self, predicate, timeout=10, since=0):
+        """Whether a line from index since on satisfies predicate within timeout seconds."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if any(predicate(l) for l in self.snapshot()):
+            if any(predicate(l) for l in self.snapshot()[since:]):
                 return True
             time.sleep(0.05)
         return False
+
+    def next_step(self, timeout=10):
+        """The first step line that arrives from now on, or None."""
+        mark = len(self.snapshot())
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            steps = [l for l in self.snapshot()[mark:] if l.startswith("step ")]
+            if steps:
+                return steps[0]
+            time.sleep(0.02)
+        return None
 
     def steps(self):
         last = [l for l in self.snapshot() if l.startswith("step ")]
@@ -134,6 +147,57 @@ def check_keys(wid, out):
     check("motion -310 220" in lines, "pointer motion in facility coordinates")
 
 
+def check_modifier_changes(wid, out):
+    """A key released under other modifiers than it was pressed with: GLUT names the release
+    after the modifiers of that moment, and the facility must report it under the character its
+    press had, once, leaving nothing held."""
+    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
+    cases = [
+        # (what the keyboard does, the character pressed and released)
+        ("w shift -w -shift", ord("w")),
+        ("1 shift -1 -shift", ord("1")),
+        ("slash shift -slash -shift", ord("/")),
+        ("shift 1 -shift -1", ord("!")),
+    ]
+    for actions, char in cases:
+        mark = len(out.snapshot())
+        for action in actions.split():
+            xdotool("keyup" if action.startswith("-") else "keydown", action.lstrip("-"))
+        # An arrow key marks the end: everything before it has been handled.
+        xdotool("key", "Left")
+        check(out.wait_for(lambda l: l == "key special Left up", since=mark),
+              "%s: the keys arrived" % actions)
+        lines = out.snapshot()[mark:]
+        keys = [l for l in lines if is_key_line(l) and "special Left" not in l]
+        expected = ["key char %d down" % char, "key char %d up" % char]
+        check(keys == expected, "%s: %s (got %s)" % (actions, expected, keys))
+        step = out.next_step()
+        check(step is not None and step.endswith(" held 0"),
+              "%s: nothing left held (got %r)" % (actions, step))
+
+
+def check_new_keyboard_map(wid, out):
+    """After a layout change the new layout pairs keys: here Shift+1 becomes a pound sign."""
+    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
+    old = xdisplay.keyboard_mapping(ord("1"))
+    try:
+        new = xdisplay.keyboard_mapping(ord("1"), [ord("1"), 0xa3] + old[2:])
+        check(new[:2] == [ord("1"), 0xa3], "the 1 key now gives a pound sign (got %s)" % new)
+        mark = len(out.snapshot())
+        for action in ["keydown 1", "keydown shift", "keyup 1", "keyup shift", "key Left"]:
+            xdotool(*action.split())
+        check(out.wait_for(lambda l: l == "key special Left up", since=mark),
+              "new map: the keys arrived")
+        keys = [l for l in out.snapshot()[mark:] if is_key_line(l) and "special Left" not in l]
+        check(keys == ["key char 49 down", "key char 49 up"],
+              "new map: 1 pressed, released as a pound sign, is reported as 1 (got %s)" % keys)
+        step = out.next_step()
+        check(step is not None and step.endswith(" held 0"),
+              "new map: nothing left held (got %r)" % step)
+    finally:
+        xdisplay.keyboard_mapping(ord("1"), old)
+
+
 def xdotool(*args):
     xdisplay.run("xdotool", *args)
     time.sleep(0.05)
@@ -150,6 +214,8 @@ def main(probe):
         check_step_rate(out)
         check_pixels()
         check_keys(wid, out)
+        check_modifier_changes(wid, out)
+        check_new_keyboard_map(wid, out)
         check_resize(wid, out)
 
         xdotool("key", "Escape")

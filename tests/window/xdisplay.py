@@ -1,5 +1,6 @@
 """Helpers for the window tests: an X display, windows, keys and screenshots."""
 
+import ctypes
 import os
 import re
 import subprocess
@@ -70,6 +71,42 @@ def window_info(wid):
     num = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
     return {"title": title, "x": num("Absolute upper-left X"), "y": num("Absolute upper-left Y"),
             "width": num("Width"), "height": num("Height")}
+
+
+def keyboard_mapping(keysym, keysyms=None):
+    """The keysyms (X's list of levels and groups) of the key that gives keysym; when keysyms
+    are given, they become its new ones first, as a change of layout would do."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display")
+    try:
+        keycode = x.XKeysymToKeycode(display, keysym)
+        if not keycode:
+            raise RuntimeError("no key gives keysym %#x" % keysym)
+        if keysyms is not None:
+            syms = (ctypes.c_ulong * len(keysyms))(*keysyms)
+            x.XChangeKeyboardMapping(display, keycode, len(keysyms), syms, 1)
+            x.XSync(display, 0)
+        per = ctypes.c_int()
+        syms = x.XGetKeyboardMapping(display, keycode, 1, ctypes.byref(per))
+        current = [syms[i] for i in range(per.value)]
+        x.XFree(syms)
+        return current
+    finally:
+        x.XCloseDisplay(display)
 
 
 class Screenshot:

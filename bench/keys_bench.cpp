@@ -1,0 +1,61 @@
+// What pairing key releases costs: building the keyboard map (at start-up and after each
+// mapping change), reading it from the X display, and a release that must search the held keys.
+
+#include "Keys.hpp"
+#include "XKeyboard.hpp"
+
+#include "GlWindow.hpp"
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A full-sized mapping like a US keyboard's: 248 keycodes of 7 keysyms, letters and digits and
+// punctuation on two levels, the rest function keys.
+std::vector<std::uint32_t> fullMapping() {
+    std::vector<std::uint32_t> syms(248 * 7, 0);
+    const char* lower = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
+    const char* upper = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
+    for (int k = 0; lower[k]; ++k) {
+        std::uint32_t* key = &syms[static_cast<std::size_t>(k + 2) * 7];
+        key[0] = key[2] = static_cast<unsigned char>(lower[k]);
+        key[1] = key[3] = static_cast<unsigned char>(upper[k]);
+    }
+    for (std::size_t k = 60; k < 248; ++k)
+        syms[k * 7] = static_cast<std::uint32_t>(0xffbe + k % 40); // F keys: no characters
+    return syms;
+}
+
+void BM_KeyMapFromKeysyms(benchmark::State& state) {
+    auto syms = fullMapping();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gfx::KeyMap::fromKeysyms(8, 7, syms));
+}
+BENCHMARK(BM_KeyMapFromKeysyms)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadKeyMapFromX(benchmark::State& state) {
+    if (!benchRenderer()) {
+        state.SkipWithError("no DISPLAY: the keyboard map needs a window (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gfx::readKeyMap());
+}
+BENCHMARK(BM_ReadKeyMapFromX)->Unit(benchmark::kMicrosecond);
+
+// Ten keys held, and a release under another modifier that pairs with the last of them.
+void BM_ReleaseUnderShift(benchmark::State& state) {
+    gfx::KeyPairing pairing(gfx::KeyMap::fromKeysyms(8, 7, fullMapping()));
+    for (auto _ : state) {
+        for (unsigned char c : {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', '1'})
+            pairing.press(c);
+        benchmark::DoNotOptimize(pairing.release('!'));
+        for (unsigned char c : {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o'})
+            pairing.release(c);
+    }
+}
+BENCHMARK(BM_ReleaseUnderShift);
+
+} // namespace
