@@ -42,7 +42,8 @@ void BM_TerrainWriteRvalue(benchmark::State& state) {
     Grid<Terrain> g = baseTerrain();
     Coord i = 0;
     for (auto _ : state) {
-        g = std::move(g).setIx({2 + i % 16, 2 + i % 10}, i % 2 ? Terrain::Wall : Terrain::Floor);
+        g = std::move(g).setIx({2 + i % 16, 2 + i % 10},
+                               i % 2 != 0 ? Terrain::Wall : Terrain::Floor);
         benchmark::DoNotOptimize(g);
         ++i;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Wrap.hpp"
+
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,17 +12,20 @@
 
 namespace vorn {
 
-// A whole number of ticks; the game never counts time in anything finer.
+// A whole number of ticks; the game never counts time in anything finer. Arithmetic wraps at
+// the ends of the range.
 struct Frame {
     std::int64_t unFrame = 0;
 
     friend constexpr auto operator<=>(Frame, Frame) = default;
-    friend constexpr Frame operator+(Frame a, Frame b) { return {a.unFrame + b.unFrame}; }
-    friend constexpr Frame operator-(Frame a, Frame b) { return {a.unFrame - b.unFrame}; }
-    friend constexpr Frame operator*(Frame a, Frame b) { return {a.unFrame * b.unFrame}; }
-    friend constexpr Frame operator/(Frame a, Frame b) { return {a.unFrame / b.unFrame}; }
-    constexpr Frame succ() const { return {unFrame + 1}; }
-    constexpr Frame pred() const { return {unFrame - 1}; }
+    friend constexpr Frame operator+(Frame a, Frame b) { return {wrap::add(a.unFrame, b.unFrame)}; }
+    friend constexpr Frame operator-(Frame a, Frame b) { return {wrap::sub(a.unFrame, b.unFrame)}; }
+    friend constexpr Frame operator*(Frame a, Frame b) { return {wrap::mul(a.unFrame, b.unFrame)}; }
+    friend constexpr Frame operator/(Frame a, Frame b) {
+        return {wrap::quot(a.unFrame, b.unFrame)};
+    }
+    constexpr Frame succ() const { return {wrap::add(unFrame, 1)}; }
+    constexpr Frame pred() const { return {wrap::sub(unFrame, 1)}; }
 };
 
 // A map from tick to value. The entries live in one shared, immutable std::map; a write makes a
@@ -120,3 +126,5 @@ template <class V> struct Monoid<FrameMap<V>> {
 };
 
 } // namespace vorn
+
+template <> struct std::numeric_limits<vorn::Frame> : vorn::wrap::Limits<vorn::Frame> {};

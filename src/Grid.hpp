@@ -1,18 +1,57 @@
 #pragma once
 
 #include "Fatal.hpp"
+#include "Wrap.hpp"
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vorn {
 
-using Coord = std::int64_t;
+namespace detail {
+// A truth value is no number here.
+template <class T>
+concept Integer = std::integral<T> && !std::same_as<T, bool>;
+template <class T>
+concept Number = Integer<T> || std::floating_point<T>;
+} // namespace detail
+
+// A column or row number, or the difference of two. Any integer turns into one without a
+// word, so positions read V2{3, 11}; a number comes out only through a cast. Arithmetic wraps
+// at the ends of the range.
+struct Coord {
+    std::int64_t unCoord = 0;
+
+    constexpr Coord() = default;
+    template <detail::Integer I> constexpr Coord(I n) : unCoord(static_cast<std::int64_t>(n)) {}
+    // Into any integer or real type, as the int64 would convert.
+    template <detail::Number A> explicit constexpr operator A() const {
+        return static_cast<A>(unCoord);
+    }
+
+    friend constexpr auto operator<=>(Coord, Coord) = default;
+    friend constexpr Coord operator+(Coord a, Coord b) { return wrap::add(a.unCoord, b.unCoord); }
+    friend constexpr Coord operator-(Coord a, Coord b) { return wrap::sub(a.unCoord, b.unCoord); }
+    friend constexpr Coord operator*(Coord a, Coord b) { return wrap::mul(a.unCoord, b.unCoord); }
+    friend constexpr Coord operator/(Coord a, Coord b) { return wrap::quot(a.unCoord, b.unCoord); }
+    friend constexpr Coord operator%(Coord a, Coord b) { return wrap::rem(a.unCoord, b.unCoord); }
+    friend constexpr Coord operator-(Coord a) { return wrap::neg(a.unCoord); }
+    constexpr Coord succ() const { return wrap::add(unCoord, 1); }
+    constexpr Coord pred() const { return wrap::sub(unCoord, 1); }
+    // For counting loops over cells.
+    constexpr Coord& operator++() { return *this = succ(); }
+    constexpr Coord& operator--() { return *this = pred(); }
+
+    friend std::ostream& operator<<(std::ostream& os, Coord c) { return os << c.unCoord; }
+};
 
 // A cell position or an offset: x is the column, y the row (growing downwards).
 struct V2 {
@@ -187,9 +226,9 @@ template <class T, class Cells> Grid<T> gridSets(const T& v, const Cells& ps, Gr
 }
 
 namespace detail {
-[[noreturn]] inline void badCut(std::int64_t start, std::int64_t length, std::int64_t size) {
-    fatal("invalid grid cut: start " + std::to_string(start) + ", length " + std::to_string(length) +
-          ", size " + std::to_string(size));
+[[noreturn]] inline void badCut(Coord start, Coord length, Coord size) {
+    fatal("invalid grid cut: start " + std::to_string(start.unCoord) + ", length " +
+          std::to_string(length.unCoord) + ", size " + std::to_string(size.unCoord));
 }
 } // namespace detail
 
@@ -211,8 +250,8 @@ template <class T> Grid<T> gridPinch(V2 p, const Grid<T>& g) {
 
 // The sub-grid from corner a to corner b, both included; coordinates restart at a.
 template <class T> Grid<T> gridCrop(V2 a, V2 b, const Grid<T>& g) {
-    std::int64_t W = b.x - a.x + 1;
-    std::int64_t H = b.y - a.y + 1;
+    Coord W = b.x - a.x + 1;
+    Coord H = b.y - a.y + 1;
     auto R = static_cast<std::int64_t>(g.rowCount());
     if (a.y < 0 || H < 0 || H > R - a.y) detail::badCut(a.y, H, R);
     std::vector<typename Grid<T>::Row> rows;
@@ -246,3 +285,5 @@ template <class M, class T, class F> M ifoldForGrid(const Grid<T>& g, F&& f) {
 }
 
 } // namespace vorn
+
+template <> struct std::numeric_limits<vorn::Coord> : vorn::wrap::Limits<vorn::Coord> {};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,28 @@ TEST(Frame, ArithmeticAndOrderAreTheIntegers) {
     EXPECT_EQ(Frame{0}.succ(), Frame{1});
     EXPECT_EQ(Frame{0}.pred(), Frame{-1});
     EXPECT_LT(Frame{-1}, Frame{0});
+}
+
+TEST(Frame, ArithmeticWrapsAtTheEndsOfTheRange) {
+    const Frame lo = std::numeric_limits<Frame>::min();
+    const Frame hi = std::numeric_limits<Frame>::max();
+    EXPECT_EQ(lo.unFrame, INT64_MIN);
+    EXPECT_EQ(hi.unFrame, INT64_MAX);
+    struct Case {
+        const char* what;
+        Frame got, want;
+    };
+    for (auto [what, got, want] : {
+             Case{"max + 1", hi + Frame{1}, lo},
+             Case{"min - 1", lo - Frame{1}, hi},
+             Case{"0 - min", Frame{0} - lo, lo},
+             Case{"max * 2", hi * Frame{2}, Frame{-2}},
+             Case{"min * -1", lo * Frame{-1}, lo},
+             Case{"min / -1", lo / Frame{-1}, lo},
+             Case{"succ max", hi.succ(), lo},
+             Case{"pred min", lo.pred(), hi},
+         })
+        EXPECT_EQ(got, want) << what << ": got " << got.unFrame;
 }
 
 TEST(FrameMap, AtReadsInsertsReplacesAndDeletes) {

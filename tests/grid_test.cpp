@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +39,84 @@ TEST(Grid, V2OrdersByXThenYAndAddsComponentwise) {
     EXPECT_EQ((V2{4, 4} + V2{1, -1}), (V2{5, 3}));
 }
 
+// Integers come in silently, so positions read V2{3, 11}; nothing else does, and nothing
+// leaves without a cast.
+static_assert(std::is_convertible_v<int, Coord> && std::is_convertible_v<std::size_t, Coord>);
+static_assert(!std::is_convertible_v<double, Coord> && !std::is_convertible_v<bool, Coord>);
+static_assert(!std::is_convertible_v<Coord, std::int64_t> && !std::is_convertible_v<Coord, float>);
+static_assert(sizeof(Coord) == sizeof(std::int64_t) && std::is_trivially_copyable_v<Coord>);
+
+TEST(Coord, ArithmeticAndOrderAreTheIntegers) {
+    struct Case {
+        const char* what;
+        Coord got, want;
+    };
+    // Division truncates towards zero and the remainder takes the dividend's sign, as for int64.
+    for (auto [what, got, want] : {
+             Case{"7 + -9", Coord{7} + -9, -2},
+             Case{"3 - 11", Coord{3} - 11, -8},
+             Case{"-4 * 5", Coord{-4} * 5, -20},
+             Case{"-(-6)", -Coord{-6}, 6},
+             Case{"-7 / 2", Coord{-7} / 2, -3},
+             Case{"7 / -2", Coord{7} / -2, -3},
+             Case{"-7 % 2", Coord{-7} % 2, -1},
+             Case{"7 % -2", Coord{7} % -2, 1},
+             Case{"succ -1", Coord{-1}.succ(), 0},
+             Case{"pred 0", Coord{0}.pred(), -1},
+         })
+        EXPECT_EQ(got, want) << what;
+    EXPECT_LT(Coord{-1}, 0);
+    EXPECT_GT(Coord{2}, Coord{1});
+    Coord c = 4;
+    EXPECT_EQ(++c, 5);
+    EXPECT_EQ(--c, 4);
+}
+
+TEST(Coord, ArithmeticWrapsAtTheEndsOfTheRange) {
+    const Coord lo = std::numeric_limits<Coord>::min();
+    const Coord hi = std::numeric_limits<Coord>::max();
+    EXPECT_EQ(static_cast<std::int64_t>(lo), INT64_MIN);
+    EXPECT_EQ(static_cast<std::int64_t>(hi), INT64_MAX);
+    EXPECT_EQ(std::numeric_limits<Coord>::lowest(), lo);
+    struct Case {
+        const char* what;
+        Coord got, want;
+    };
+    for (auto [what, got, want] : {
+             Case{"max + 1", hi + 1, lo},
+             Case{"min - 1", lo - 1, hi},
+             Case{"1 - min", 1 - lo, lo + 1},
+             Case{"-min", -lo, lo},
+             Case{"max * 2", hi * 2, -2},
+             Case{"min * -1", lo * -1, lo},
+             Case{"min * min", lo * lo, 0},
+             Case{"min / -1", lo / -1, lo},
+             Case{"min % -1", lo % -1, 0},
+             Case{"min / 1", lo / 1, lo},
+             Case{"succ max", hi.succ(), lo},
+             Case{"pred min", lo.pred(), hi},
+         })
+        EXPECT_EQ(got, want) << what;
+    Coord c = hi;
+    EXPECT_EQ(++c, lo);
+    EXPECT_EQ(--c, hi);
+}
+
+TEST(Coord, ConvertsLikeTheInt64) {
+    // Past 2^24 a float no longer holds every integer; the rounding must be the int64's.
+    for (std::int64_t n : {std::int64_t{0}, std::int64_t{-352}, std::int64_t{16777217},
+                           std::int64_t{-9007199254740993}, INT64_MAX, INT64_MIN}) {
+        EXPECT_EQ(static_cast<float>(Coord{n}), static_cast<float>(n)) << n;
+        EXPECT_EQ(static_cast<double>(Coord{n}), static_cast<double>(n)) << n;
+        EXPECT_EQ(static_cast<std::int64_t>(Coord{n}), n);
+    }
+    EXPECT_EQ(Coord{std::numeric_limits<std::uint64_t>::max()}, -1);
+    EXPECT_EQ(static_cast<std::size_t>(Coord{12}), 12u);
+    std::ostringstream os;
+    os << Coord{-42};
+    EXPECT_EQ(os.str(), "-42");
+}
+
 TEST(Grid, FillClampsNegativeSizes) {
     struct Case {
         std::int64_t w, h;
@@ -59,7 +141,8 @@ TEST(Grid, ReadsFollowTheBoundsRule) {
     };
     for (auto [p, want] :
          {Case{{-1, 0}, {}}, Case{{20, 0}, {}}, Case{{0, -1}, {}}, Case{{0, 12}, {}},
-          Case{{19, 11}, 1119}, Case{{0, 0}, 0}, Case{{7, 3}, 307}}) {
+          Case{{19, 11}, 1119}, Case{{0, 0}, 0}, Case{{7, 3}, 307}, Case{{INT64_MAX, 0}, {}},
+          Case{{INT64_MIN, 0}, {}}, Case{{0, INT64_MAX}, {}}, Case{{0, INT64_MIN}, {}}}) {
         EXPECT_EQ(g.ix(p), want) << p.x << "," << p.y;
         EXPECT_EQ(g.gix(p.x, p.y), want);
         EXPECT_EQ(gridGet(p, g), want);
@@ -179,6 +262,9 @@ TEST(GridDeathTest, CutsOutsideTheGridStopTheProgram) {
              Case{{0, 0}, {20, 0}, "start 0, length 21, size 20"},
              Case{{-1, 0}, {3, 0}, "start -1, length 5, size 20"},
              Case{{4, 0}, {2, 0}, "start 4, length -1, size 20"},
+             // At the ends of the range the length wraps round.
+             Case{{0, 0}, {INT64_MAX, 0}, "start 0, length -9223372036854775808, size 20"},
+             Case{{INT64_MIN, 0}, {INT64_MAX, 0}, "start -9223372036854775808, length 0, size 20"},
          }) {
         EXPECT_EXIT(gridCrop(a, b, g), testing::ExitedWithCode(1), message)
             << a.x << "," << a.y << " " << b.x << "," << b.y;
@@ -192,6 +278,8 @@ TEST(GridDeathTest, CutsOutsideTheGridStopTheProgram) {
              PinchCase{{0, -1}, "start -1, length 13, size 12"},
              PinchCase{{21, 0}, "start 21, length -1, size 20"},
              PinchCase{{-1, 0}, "start -1, length 21, size 20"},
+             PinchCase{{0, INT64_MIN},
+                       "start -9223372036854775808, length -9223372036854775796, size 12"},
          }) {
         EXPECT_EXIT(gridPinch(p, g), testing::ExitedWithCode(1), message) << p.x << "," << p.y;
     }
