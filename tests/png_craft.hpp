@@ -179,6 +179,10 @@ inline std::vector<Case> cases() {
         Bytes e;
         chunk(e, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'}, 0x1234);
         add("tEXt-bad-crc", image(8, 8, 8, Rgba, e), "");
+        Bytes after = cut(image(8, 8, 8, Rgba), 12);
+        after.insert(after.end(), e.begin(), e.end());
+        chunk(after, "IEND", {});
+        add("tEXt-bad-crc-after-pixels", after, "");
     }
     {
         Bytes e;
