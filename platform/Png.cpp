@@ -47,7 +47,7 @@ struct Source {
     bool read(std::uint8_t* out, std::size_t n) {
         if (file) return std::fread(out, 1, n, file) == n;
         if (n > size - pos) return false;
-        std::memcpy(out, data + pos, n);
+        if (n) std::memcpy(out, data + pos, n);
         pos += n;
         return true;
     }

@@ -206,7 +206,8 @@ inline std::vector<Case> cases() {
 inline bool write(const std::string& path, const Case& c) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(c.bytes.data(), 1, c.bytes.size(), f) == c.bytes.size();
+    bool ok =
+        c.bytes.empty() || std::fwrite(c.bytes.data(), 1, c.bytes.size(), f) == c.bytes.size();
     ok = std::fflush(f) == 0 && ok;
     if (ok && c.sparseSize) ok = ::ftruncate(::fileno(f), static_cast<off_t>(c.sparseSize)) == 0;
     return std::fclose(f) == 0 && ok;
