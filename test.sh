@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from scratch and runs every test: once in a normal build
-# (window tests under Xvfb included) and once under AddressSanitizer and UBSan.
+# (window tests under Xvfb included), the PNG decoder's fuzz target over its seeds, and once
+# under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -12,6 +13,16 @@ cmake --build build/test -j"$jobs"
 # Window tests share one X display, so they take turns; everything else runs in parallel.
 (cd build/test && ctest --output-on-failure -j"$jobs" -LE window)
 (cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -L window)
+
+# The PNG decoder under libFuzzer (clang): replay the sprites and the crafted files through it;
+# a crash or a broken invariant fails the run.
+rm -rf build/fuzz
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON \
+  -DVORN_FUZZ=ON -DVORN_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs" --target png_fuzz png_cases
+mkdir build/fuzz/crafted
+build/fuzz/png_cases build/fuzz/crafted
+build/fuzz/png_fuzz -runs=0 -artifact_prefix=build/fuzz/ assets build/fuzz/crafted
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_BENCH=OFF >/dev/null
 cmake --build build/asan -j"$jobs"

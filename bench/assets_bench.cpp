@@ -1,7 +1,9 @@
 // Start-up cost of the sprites: decoding every committed file, and finding a sprite by name.
 
 #include "Assets.hpp"
+#include "Png.hpp"
 #include "Render.hpp"
+#include "png_craft.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,20 @@ void BM_DecodeAllSprites(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 BENCHMARK(BM_DecodeAllSprites)->Unit(benchmark::kMillisecond);
+
+// The largest image accepted, whole and cut near its end: both first read the stream to its
+// end into one row; only the whole one is then decoded again into its 64 MiB.
+void BM_DecodeLargestImage(benchmark::State& state) {
+    craft::Bytes png = craft::image(4096, 4096, 8, craft::Rgba);
+    bool whole = state.range(0) != 0;
+    if (!whole) png = craft::cut(png, 20);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (std::holds_alternative<gfx::Bitmap>(r) != whole) state.SkipWithError("wrong verdict");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DecodeLargestImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The per-frame side: one lookup of a name among the 81.
 void BM_LookupSprite(benchmark::State& state) {

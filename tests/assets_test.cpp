@@ -1,6 +1,7 @@
 // The sprite table, the lookup, and loading from the folder beside a real executable.
 
 #include "Assets.hpp"
+#include "png_craft.hpp"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,29 @@ TEST_F(LoadFolder, ReadsFromTheRealProgramsFolderThroughALinkFromElsewhere) {
     ProbeRun r = runProgram(linkDir / "asset_probe", cwd, root);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "loaded 81\n");
+}
+
+// Hostile sprite files stop the program at once with the one line, whatever they claim; odd but
+// sound ones load like any other.
+TEST_F(LoadFolder, CraftedSpriteFilesStopTheProgramWithOneLine) {
+    fillWithCommittedArt();
+    fs::path title = assets / "TitleScreen.png", keep = root / "keep.png";
+    fs::copy_file(title, keep);
+    for (const auto& c : craft::cases()) {
+        SCOPED_TRACE(c.name);
+        fs::remove(title);
+        ASSERT_TRUE(craft::write(title.string(), c));
+        ProbeRun r = runProgram(probe, root, root);
+        if (c.sound) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, "loaded 81\n");
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, expectedFailure("TitleScreen"));
+        }
+    }
+    fs::remove(title);
+    fs::copy_file(keep, title);
 }

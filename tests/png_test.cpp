@@ -1,8 +1,14 @@
 #include "Png.hpp"
 #include "Render.hpp"
+#include "png_craft.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +238,170 @@ TEST_F(PngDecoding, UnreadableFileEndsTheProgramWithItsPath) {
         EXPECT_EXIT(vorn::loadPng(path), ::testing::ExitedWithCode(1),
                     "vorn_tests: Unable to find file: " + path + "\n");
     }
+}
+
+// ---------------------------------------------------------------- hostile files
+
+std::string describe(const gfx::PngResult& r) {
+    if (const auto* e = std::get_if<gfx::PngError>(&r)) return "refused: " + e->reason;
+    const auto& b = std::get<gfx::Bitmap>(r);
+    return "accepted " + std::to_string(b.width) + "x" + std::to_string(b.height);
+}
+
+// Each crafted file gets the outcome it deserves, read as a stream or from memory alike.
+TEST_F(PngDecoding, CraftedFilesAreRefusedOrAcceptedForTheRightReason) {
+    for (const auto& c : craft::cases()) {
+        SCOPED_TRACE(c.name);
+        std::string path = file(c.name + ".png");
+        ASSERT_TRUE(craft::write(path, c));
+        auto fromFile = gfx::decodePngFile(path);
+        fs::remove(path);
+        if (!c.sound) {
+            const auto* e = std::get_if<gfx::PngError>(&fromFile);
+            ASSERT_NE(e, nullptr) << describe(fromFile);
+            EXPECT_NE(e->reason.find(c.why), std::string::npos) << e->reason;
+        } else {
+            const auto* b = std::get_if<gfx::Bitmap>(&fromFile);
+            ASSERT_NE(b, nullptr) << describe(fromFile);
+            EXPECT_EQ(b->rgba.size(), static_cast<std::size_t>(b->width) * b->height * 4);
+        }
+        if (c.sparseSize) continue; // 2 GiB in memory would only test the test
+        auto fromMemory = gfx::decodePng(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(describe(fromMemory), describe(fromFile));
+        if (c.sound) {
+            EXPECT_EQ(std::get<gfx::Bitmap>(fromMemory).rgba, std::get<gfx::Bitmap>(fromFile).rgba);
+        }
+    }
+}
+
+// Above 16 MiB of RGBA the stream is read twice; the second, real pass must put every row in
+// its place, interlaced or not.
+TEST_F(PngDecoding, LargeImagesDecodeRowForRow) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool interlaced;
+    };
+    for (Case c : {Case{"plain", 4096, 4096, false}, Case{"interlaced", 4096, 1100, true},
+                   Case{"interlacedCut", 4096, 1100, true}}) {
+        SCOPED_TRACE(c.name);
+        PngSpec s;
+        s.width = c.w;
+        s.height = c.h;
+        s.colorType = PNG_COLOR_TYPE_GRAY;
+        s.interlaced = c.interlaced;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                s.rows.push_back(static_cast<std::uint8_t>(x * 3 + y * 7));
+        std::string path = file(std::string(c.name) + ".png");
+        writePng(path, s);
+        bool cut = std::string(c.name).find("Cut") != std::string::npos;
+        if (cut) fs::resize_file(path, fs::file_size(path) - 30);
+        auto r = gfx::decodePngFile(path);
+        if (cut) {
+            EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r)) << describe(r);
+            continue;
+        }
+        const auto* b = std::get_if<gfx::Bitmap>(&r);
+        ASSERT_NE(b, nullptr) << describe(r);
+        ASSERT_EQ(b->rgba.size(), static_cast<std::size_t>(c.w) * c.h * 4);
+        std::size_t wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const std::uint8_t* px = &b->rgba[(static_cast<std::size_t>(y) * c.w + x) * 4];
+                auto g = static_cast<std::uint8_t>(x * 3 + y * 7);
+                wrong += px[0] != g || px[1] != g || px[2] != g || px[3] != 255;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// The chunks that are skipped unread (colour space, gamma, significant bits, background, text)
+// never changed our pixels; an extreme gamma shows it.
+TEST_F(PngDecoding, SkippedColourChunksLeaveThePixelsAsTheyWere) {
+    craft::Bytes extra;
+    craft::chunk(extra, "gAMA", {0, 0, 0x27, 0x10}); // 0.1
+    craft::chunk(extra, "cHRM", craft::Bytes(32, 1));
+    craft::chunk(extra, "sRGB", {0});
+    craft::chunk(extra, "sBIT", {2, 2, 2});
+    craft::chunk(extra, "bKGD", {0, 9, 0, 9, 0, 9});
+    craft::chunk(extra, "tEXt", {'a', 0, 'b'});
+    for (auto colour : {craft::Rgb, craft::Grey, craft::Indexed}) {
+        SCOPED_TRACE(static_cast<int>(colour));
+        craft::Bytes plain = craft::image(16, 8, 8, colour);
+        craft::Bytes marked = craft::image(16, 8, 8, colour, extra);
+        auto a = gfx::decodePng(plain.data(), plain.size());
+        auto b = gfx::decodePng(marked.data(), marked.size());
+        ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(a)) << describe(a);
+        ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(b)) << describe(b);
+        EXPECT_EQ(std::get<gfx::Bitmap>(a).rgba, std::get<gfx::Bitmap>(b).rgba);
+    }
+}
+
+// Skipped chunks cost no memory, but reading them costs time: the reader stops at a bound.
+// The chunks' data are holes of a sparse file, so their CRCs are wrong: skipped all the same.
+TEST_F(PngDecoding, ReadingStopsAtTheFileSizeBound) {
+    std::string path = file("endless.png");
+    craft::Bytes head = craft::signature();
+    craft::chunk(head, "IHDR", craft::ihdr(8, 8, 8, craft::Rgba));
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    const std::uint32_t length = 1000000;
+    off_t at = static_cast<off_t>(head.size());
+    for (int i = 0; i < 100; ++i, at += 12 + length) {
+        craft::Bytes h;
+        craft::chunkStart(h, "vrNm", length, {});
+        ASSERT_EQ(::pwrite(fd, h.data(), h.size(), at), 8);
+    }
+    ASSERT_EQ(::ftruncate(fd, at), 0);
+    ::close(fd);
+    EXPECT_NE(describe(gfx::decodePngFile(path)).find("refused: file is too large"),
+              std::string::npos);
+}
+
+// Decodes the file in a child process whose address space may grow by only `bound` bytes past
+// what it holds already; true when the child comes to `verdict`. Free heap the tests before
+// left behind would count as room, so the child first gives it back and has every block over
+// 128 KiB mapped anew.
+bool sameVerdictWithin(std::uint64_t bound, const std::string& path, const std::string& verdict) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+        std::ifstream status("/proc/self/status");
+        std::uint64_t vmKb = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) vmKb = std::strtoull(line.c_str() + 7, nullptr, 10);
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = vmKb * 1024 + bound;
+        if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) _exit(3);
+        _exit(describe(gfx::decodePngFile(path)) == verdict ? 0 : 1);
+    }
+    int ws = 0;
+    return waitpid(pid, &ws, 0) == pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
+
+// The memory bound, proven rather than trusted: with 32 MiB to spare, each refused file gets
+// the same verdict as without a limit. A whole 4096x4096 image (64 MiB of RGBA) shows that the
+// limit bites.
+TEST_F(PngDecoding, RefusingAnyFileFitsIn32MiB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: RLIMIT_AS cannot "
+                    "bound it";
+#endif
+    const std::uint64_t bound = std::uint64_t{32} << 20;
+    for (const auto& c : craft::cases()) {
+        if (c.sound) continue;
+        SCOPED_TRACE(c.name);
+        std::string path = file(c.name + ".png");
+        ASSERT_TRUE(craft::write(path, c));
+        const std::string verdict = describe(gfx::decodePngFile(path));
+        EXPECT_TRUE(sameVerdictWithin(bound, path, verdict)) << "without the limit: " << verdict;
+        fs::remove(path);
+    }
+    writePng(file("whole.png"), rgbaOfSize(4096, 4096));
+    EXPECT_TRUE(sameVerdictWithin(bound, file("whole.png"), "refused: image too large"));
 }
 
 } // namespace
