@@ -320,11 +320,9 @@ TEST_F(LoadFolder, ReadsFromTheRealProgramsFolderThroughALinkFromElsewhere) {
 // sound ones load like any other.
 TEST_F(LoadFolder, CraftedSpriteFilesStopTheProgramWithOneLine) {
     fillWithCommittedArt();
-    fs::path title = assets / "TitleScreen.png", keep = root / "keep.png";
-    fs::copy_file(title, keep);
+    fs::path title = assets / "TitleScreen.png";
     for (const auto& c : craft::cases()) {
         SCOPED_TRACE(c.name);
-        fs::remove(title);
         ASSERT_TRUE(craft::write(title.string(), c));
         ProbeRun r = runProgram(probe, root, root);
         if (c.sound) {
@@ -337,6 +335,4 @@ TEST_F(LoadFolder, CraftedSpriteFilesStopTheProgramWithOneLine) {
             EXPECT_EQ(r.err, expectedFailure("TitleScreen"));
         }
     }
-    fs::remove(title);
-    fs::copy_file(keep, title);
 }

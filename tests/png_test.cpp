@@ -280,10 +280,11 @@ TEST_F(PngDecoding, LargeImagesDecodeRowForRow) {
     struct Case {
         const char* name;
         int w, h;
-        bool interlaced;
+        bool interlaced, cut;
     };
-    for (Case c : {Case{"plain", 4096, 4096, false}, Case{"interlaced", 4096, 1100, true},
-                   Case{"interlacedCut", 4096, 1100, true}}) {
+    for (Case c :
+         {Case{"plain", 4096, 4096, false, false}, Case{"interlaced", 4096, 1100, true, false},
+          Case{"interlacedCut", 4096, 1100, true, true}}) {
         SCOPED_TRACE(c.name);
         PngSpec s;
         s.width = c.w;
@@ -295,10 +296,9 @@ TEST_F(PngDecoding, LargeImagesDecodeRowForRow) {
                 s.rows.push_back(static_cast<std::uint8_t>(x * 3 + y * 7));
         std::string path = file(std::string(c.name) + ".png");
         writePng(path, s);
-        bool cut = std::string(c.name).find("Cut") != std::string::npos;
-        if (cut) fs::resize_file(path, fs::file_size(path) - 30);
+        if (c.cut) fs::resize_file(path, fs::file_size(path) - 30);
         auto r = gfx::decodePngFile(path);
-        if (cut) {
+        if (c.cut) {
             EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r)) << describe(r);
             continue;
         }

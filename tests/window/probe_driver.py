@@ -147,6 +147,23 @@ def check_keys(wid, out):
     check("motion -310 220" in lines, "pointer motion in facility coordinates")
 
 
+def check_one_press_and_release(out, actions, char, label):
+    """Plays the xdotool actions and checks that they came to exactly one press and one release
+    of char, leaving nothing held."""
+    mark = len(out.snapshot())
+    # An arrow key marks the end: everything before it has been handled.
+    for action in actions + ["key Left"]:
+        xdotool(*action.split())
+    check(out.wait_for(lambda l: l == "key special Left up", since=mark),
+          "%s: the keys arrived" % label)
+    keys = [l for l in out.snapshot()[mark:] if is_key_line(l) and "special Left" not in l]
+    expected = ["key char %d down" % char, "key char %d up" % char]
+    check(keys == expected, "%s: %s (got %s)" % (label, expected, keys))
+    step = out.next_step()
+    check(step is not None and step.endswith(" held 0"),
+          "%s: nothing left held (got %r)" % (label, step))
+
+
 def check_modifier_changes(wid, out):
     """A key released under other modifiers than it was pressed with: GLUT names the release
     after the modifiers of that moment, and the facility must report it under the character its
@@ -159,41 +176,21 @@ def check_modifier_changes(wid, out):
         ("slash shift -slash -shift", ord("/")),
         ("shift 1 -shift -1", ord("!")),
     ]
-    for actions, char in cases:
-        mark = len(out.snapshot())
-        for action in actions.split():
-            xdotool("keyup" if action.startswith("-") else "keydown", action.lstrip("-"))
-        # An arrow key marks the end: everything before it has been handled.
-        xdotool("key", "Left")
-        check(out.wait_for(lambda l: l == "key special Left up", since=mark),
-              "%s: the keys arrived" % actions)
-        lines = out.snapshot()[mark:]
-        keys = [l for l in lines if is_key_line(l) and "special Left" not in l]
-        expected = ["key char %d down" % char, "key char %d up" % char]
-        check(keys == expected, "%s: %s (got %s)" % (actions, expected, keys))
-        step = out.next_step()
-        check(step is not None and step.endswith(" held 0"),
-              "%s: nothing left held (got %r)" % (actions, step))
+    for keys, char in cases:
+        actions = ["keyup " + k[1:] if k.startswith("-") else "keydown " + k for k in keys.split()]
+        check_one_press_and_release(out, actions, char, keys)
 
 
 def check_new_keyboard_map(wid, out):
-    """After a layout change the new layout pairs keys: here Shift+1 becomes a pound sign."""
+    """After a layout change the new layout pairs keys: here Shift+1 becomes a pound sign, and 1
+    pressed, then released as a pound sign, is reported as 1."""
     xdisplay.run("xdotool", "windowfocus", "--sync", wid)
     old = xdisplay.keyboard_mapping(ord("1"))
     try:
         new = xdisplay.keyboard_mapping(ord("1"), [ord("1"), 0xa3] + old[2:])
         check(new[:2] == [ord("1"), 0xa3], "the 1 key now gives a pound sign (got %s)" % new)
-        mark = len(out.snapshot())
-        for action in ["keydown 1", "keydown shift", "keyup 1", "keyup shift", "key Left"]:
-            xdotool(*action.split())
-        check(out.wait_for(lambda l: l == "key special Left up", since=mark),
-              "new map: the keys arrived")
-        keys = [l for l in out.snapshot()[mark:] if is_key_line(l) and "special Left" not in l]
-        check(keys == ["key char 49 down", "key char 49 up"],
-              "new map: 1 pressed, released as a pound sign, is reported as 1 (got %s)" % keys)
-        step = out.next_step()
-        check(step is not None and step.endswith(" held 0"),
-              "new map: nothing left held (got %r)" % step)
+        check_one_press_and_release(out, ["keydown 1", "keydown shift", "keyup 1", "keyup shift"],
+                                    ord("1"), "new map")
     finally:
         xdisplay.keyboard_mapping(ord("1"), old)
 
