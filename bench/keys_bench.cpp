@@ -1,10 +1,9 @@
 // What pairing key releases costs: building the keyboard map (at start-up and after each
-// mapping change), reading it from the X display, and a release that must search the held keys.
+// mapping change) and a release that must search the held keys. Reading the map from the X
+// display is in window/keymap_bench.cpp.
 
 #include "Keys.hpp"
-#include "XKeyboard.hpp"
 
-#include "GlWindow.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,16 +33,6 @@ void BM_KeyMapFromKeysyms(benchmark::State& state) {
         benchmark::DoNotOptimize(gfx::KeyMap::fromKeysyms(8, 7, syms));
 }
 BENCHMARK(BM_KeyMapFromKeysyms)->Unit(benchmark::kMicrosecond);
-
-void BM_ReadKeyMapFromX(benchmark::State& state) {
-    if (!benchRenderer()) {
-        state.SkipWithError("no DISPLAY: the keyboard map needs a window (run under xvfb-run)");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gfx::readKeyMap());
-}
-BENCHMARK(BM_ReadKeyMapFromX)->Unit(benchmark::kMicrosecond);
 
 // Ten keys held, and a release under another modifier that pairs with the last of them.
 void BM_ReleaseUnderShift(benchmark::State& state) {
