@@ -85,7 +85,7 @@ ActionState setBlocked(ActionState s, bool b) {
 }
 
 std::int64_t secondsLeft(const Ruins& r) {
-    std::int64_t d = r.room.timeLimit.unFrame - r.clock.unFrame;
+    std::int64_t d = (r.room.timeLimit - r.clock).unFrame;
     auto f = static_cast<float>(static_cast<double>(d));
     float q = f / 60.0f;
     auto t = static_cast<std::int64_t>(q); // truncates toward zero

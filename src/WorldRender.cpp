@@ -338,7 +338,7 @@ struct OldShapes {
     }
 
     gfx::Picture hud(const Ruins& r) const {
-        std::int64_t ticksLeft = r.room.timeLimit.unFrame - r.clock.unFrame;
+        std::int64_t ticksLeft = (r.room.timeLimit - r.clock).unFrame;
         return at(
             0, 384,
             gfx::color(brown,

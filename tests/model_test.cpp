@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ TEST(Model, ASetOfHitboxesOnOneCellIteratesSpikeArrowHole) {
 }
 
 TEST(Model, SecondsLeftIsTheCeilingOfAFloatDivision) {
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     struct Case {
         std::int64_t limit, clock, want;
     };
@@ -69,6 +72,9 @@ TEST(Model, SecondsLeftIsTheCeilingOfAFloatDivision) {
              Case{0, 120, -2},
              // 60 * 2^20 + 1 ticks: the float step rounds away the extra tick.
              Case{62914561, 0, 1048576},
+             // The clock past either end of the range: the difference wraps like Frame's.
+             Case{kMin, 1, 153722875298185216},
+             Case{kMax, -1, -153722875298185216},
          }) {
         EXPECT_EQ(secondsLeft(ruinsAt(limit, clock)), want) << limit << " - " << clock;
     }

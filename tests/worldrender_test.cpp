@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -685,10 +686,17 @@ TEST(RenderRuinsOld, SpikesShowTheirStateAndHudCountsTicks) {
     EXPECT_EQ(off[1], (gfx::Color{1, 0.5f, 0, 0.5f}));
     EXPECT_EQ(off.back(), gfx::yellow);
 
-    std::vector<std::string> texts;
-    for (const auto& s : shapesOf(runRenderM(ctx, renderRuins_OLD(r))))
-        if (const auto* t = std::get_if<gfx::Text>(&s.node)) texts.push_back(t->text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"477", "1"}));
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : shapesOf(runRenderM(ctx, renderRuins_OLD(r))))
+            if (const auto* t = std::get_if<gfx::Text>(&s.node)) out.push_back(t->text);
+        return out;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"477", "1"}));
+    // Ticks left wrap like Frame's arithmetic when the clock runs past the end of the range.
+    r.room.timeLimit = Frame{std::numeric_limits<std::int64_t>::min()};
+    r.clock = Frame{1};
+    EXPECT_EQ(texts(), (std::vector<std::string>{"9223372036854775807", "1"}));
 }
 
 // ---------------------------------------------------------------- the CPU compositor
