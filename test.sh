@@ -10,9 +10,11 @@ jobs=$(nproc)
 rm -rf build/test build/asan
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
-# Window tests share one X display, so they take turns; everything else runs in parallel.
 (cd build/test && ctest --output-on-failure -j"$jobs" -LE window)
-(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -L window)
+# Each window test starts an Xvfb of its own, which picks a free display and reports it
+# (-displayfd): no display number is guessed, so no other X server can take it first. They run
+# one at a time, so a busy machine slows them less.
+(cd build/test && env -u DISPLAY ctest --output-on-failure -L window)
 
 # The PNG decoder under libFuzzer (clang): replay the sprites and the crafted files through it;
 # a crash or a broken invariant fails the run.
