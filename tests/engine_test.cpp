@@ -125,7 +125,6 @@ TEST(EngineMonadDeathTest, CloseGameExitsWithZeroAndSaysNothing) {
 struct Probe {
     Log events;
     Log steps;
-    friend bool operator==(const Probe&, const Probe&) = default;
 };
 
 std::string describe(const gfx::Event& e) {
