@@ -175,7 +175,7 @@ def check_auto_repeat(wid, out, kb, marker):
     every repeat while b was still down: GLUT tells a repeat from a real press by asking the
     server whether the key is down when it handles the release, so a probe that lags behind a
     key let go would see repeats as presses, on a slow machine, whatever the program does."""
-    b = kb.keycode("b")
+    b, blank = kb.keycode("b"), kb.blank_keycode()
     mark = len(out.snapshot())
     kb.watch_presses(wid)
     kb.set_auto_repeat(True)
@@ -186,12 +186,15 @@ def check_auto_repeat(wid, out, kb, marker):
         while presses < 3 and time.monotonic() < deadline:
             time.sleep(0.05)
             presses += kb.count_presses(b)
-        check(presses >= 3, "the server repeated the held key (%d presses)" % presses)
+        # The server repeats only the last key pressed, and turning auto-repeat off does not
+        # stop a key already repeating: a key that gives nothing, pressed and let go, ends the
+        # repeats of b while b stays down.
+        kb.tap(blank)
     finally:
         kb.set_auto_repeat(False)
         kb.watch_presses(wid, False)
-    # Until every repeat is handled, and enough steps have seen b held.
-    marker(mark, "auto-repeat")
+    check(presses >= 3, "the server repeated the held key (%d presses)" % presses)
+    marker(mark, "auto-repeat")  # every repeat of b has been handled
 
     def steps_held(lines):
         if "key char 98 down" not in lines:

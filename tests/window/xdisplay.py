@@ -133,6 +133,12 @@ def _xlib():
     x.XGetKeyboardControl.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
     x.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
     x.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                   ctypes.POINTER(ctypes.c_int)]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XFree.argtypes = [ctypes.c_void_p]
     x.XkbGetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint,
                                        ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
     return x
@@ -196,6 +202,25 @@ class Keyboard:
         if not keycode:
             raise RuntimeError("no key gives %r" % name)
         return keycode
+
+    def blank_keycode(self):
+        """A keycode that gives no keysym at all, in the layout in force now."""
+        d = self.x.XOpenDisplay(None)
+        try:
+            first, last = ctypes.c_int(), ctypes.c_int()
+            self.x.XDisplayKeycodes(d, ctypes.byref(first), ctypes.byref(last))
+            per = ctypes.c_int()
+            count = last.value - first.value + 1
+            syms = self.x.XGetKeyboardMapping(d, first.value, count, ctypes.byref(per))
+            try:
+                for i in range(count):
+                    if not any(syms[i * per.value + j] for j in range(per.value)):
+                        return first.value + i
+            finally:
+                self.x.XFree(syms)
+        finally:
+            self.x.XCloseDisplay(d)
+        raise RuntimeError("every keycode gives a keysym")
 
     def _send(self, key, down):
         keycode = key if isinstance(key, int) else self.keycode(key)
