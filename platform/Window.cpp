@@ -32,6 +32,7 @@ struct Loop {
     GlRenderer renderer;
     KeyPairing pairing;
     long ticks = 0;
+    bool keyboardChanged = false; // the map or the focus, since the last reconciliation
     int width = 0, height = 0;
     int pointerX = 0, pointerY = 0; // in GLUT's window coordinates, as last reported
 
@@ -102,16 +103,17 @@ void onReshape(int w, int h) {
 }
 
 // A changed keyboard map (another layout, say) pairs keys differently from then on.
-bool followKeyMap() {
-    if (!keyMapChanged()) return false;
+void followKeyMap() {
+    if (!keyMapChanged()) return;
     loop->pairing.setMap(readKeyMap());
-    return true;
+    loop->keyboardChanged = true;
 }
 
 // A character counts as held only while a key that can give it is down. Releases that never
 // reach GLUT (let go in another window, or changed into no character) are reported here, with
 // no modifiers, as GLUT gives none outside its input callbacks.
 void reconcile() {
+    loop->keyboardChanged = false;
     if (loop->pairing.empty()) return;
     auto down = keysDown();
     if (!down) return;
@@ -157,11 +159,12 @@ void onTimer(int) {
     if (n > 0) glutPostRedisplay();
     // A release still queued for GLUT counts as a key down, so a tap shorter than a step is
     // seen by the steps exactly as GLUT reports it.
-    bool moved = followKeyMap();
-    moved = focusChanged() || moved;
+    followKeyMap();
+    if (focusChanged()) loop->keyboardChanged = true;
     long before = loop->ticks;
     loop->ticks += n;
-    if (moved || loop->ticks / reconcileEvery != before / reconcileEvery) reconcile();
+    if (loop->keyboardChanged || loop->ticks / reconcileEvery != before / reconcileEvery)
+        reconcile();
     double wait = (loop->pacer.next - loop->now()) * 1000.0;
     glutTimerFunc(static_cast<unsigned>(std::max(0.0, std::ceil(wait))), onTimer, 0);
 }
