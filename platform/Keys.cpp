@@ -152,31 +152,43 @@ bool KeyMap::empty() const {
     return std::none_of(codes_.begin(), codes_.end(), [](const auto& b) { return b.any(); });
 }
 
-bool KeyPairing::sameKey(unsigned char a, unsigned char b) const {
-    if (map_) return map_->sameKey(a, b);
+bool KeyPairing::sameKey(const Press& held, unsigned char c) const {
+    if (map_ && held.keycodes.any()) return (held.keycodes & map_->codes(c)).any();
+    if (map_) return map_->sameKey(held.c, c);
     // The letter in the other case, or with Ctrl (1 to 26) or without; Tab and Enter are not
     // Ctrl+I and Ctrl+M.
     auto letter = [](unsigned char x) -> int {
         if (x >= 1 && x <= 26) return 'a' + x - 1;
         return std::isalpha(x) ? std::tolower(x) : -1;
     };
-    int l = letter(a);
-    return l != -1 && l == letter(b) && !(a == 9 || a == 13 || b == 9 || b == 13);
+    int l = letter(held.c);
+    return l != -1 && l == letter(c) && !(held.c == 9 || held.c == 13 || c == 9 || c == 13);
 }
 
-unsigned char KeyPairing::release(unsigned char c) {
-    if (auto exact = held_.find(c); exact != held_.end()) {
-        held_.erase(exact);
-        return c;
-    }
-    for (auto h = held_.begin(); h != held_.end(); ++h) {
-        if (sameKey(*h, c)) {
-            unsigned char pressed = *h;
-            held_.erase(h);
-            return pressed;
-        }
-    }
-    return c;
+void KeyPairing::press(unsigned char c) {
+    if (held_.size() >= maxHeld) held_.erase(held_.begin());
+    held_.push_back({c, map_ ? map_->codes(c) : std::bitset<256>{}});
+}
+
+std::optional<unsigned char> KeyPairing::take(unsigned char c) {
+    auto found = std::find_if(held_.begin(), held_.end(), [c](const Press& p) { return p.c == c; });
+    if (found == held_.end())
+        found = std::find_if(held_.begin(), held_.end(),
+                             [this, c](const Press& p) { return sameKey(p, c); });
+    if (found == held_.end()) return std::nullopt;
+    unsigned char pressed = found->c;
+    held_.erase(found);
+    return pressed;
+}
+
+std::vector<unsigned char> KeyPairing::reconcile(const std::bitset<256>& down) {
+    std::vector<unsigned char> released;
+    std::erase_if(held_, [&](const Press& p) {
+        bool up = p.keycodes.any() && (p.keycodes & down).none();
+        if (up) released.push_back(p.c);
+        return up;
+    });
+    return released;
 }
 
 } // namespace gfx

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +32,8 @@ public:
 
     // Whether some keycode produces both characters.
     bool sameKey(unsigned char a, unsigned char b) const { return (codes_[a] & codes_[b]).any(); }
+    // The keycodes that produce a character.
+    const std::bitset<256>& codes(unsigned char c) const { return codes_[c]; }
     bool empty() const;
 
 private:
@@ -47,10 +49,18 @@ unsigned char controlChar(unsigned char c);
 
 // GLUT reports a key's release with the character the modifiers make at that moment: press 1,
 // press Shift, release 1, and the release says !, leaving 1 held for ever. This pairs each
-// release with a press whose character came from the same physical key. Without a keyboard map
-// it knows only letters: their case and Ctrl variants.
+// release with a press whose character came from the same physical key: a keycode that gave the
+// press's character when it was pressed and gives the release's now, so a layout changed in
+// between still pairs. Without a keyboard map it knows only letters: their case and Ctrl variants.
+//
+// Some releases never come (the key was let go in another window) or come as no character at
+// all (a special key, or one outside Latin-1, which GLUT drops). reconcile sets those right from
+// the keys that are down.
 class KeyPairing {
 public:
+    // More presses held than a keyboard has keycodes means releases were lost: the oldest goes.
+    static constexpr std::size_t maxHeld = 256;
+
     KeyPairing() = default;
     explicit KeyPairing(std::optional<KeyMap> map) { setMap(std::move(map)); }
     // An empty map says nothing about any key: letters are paired as without one.
@@ -58,16 +68,31 @@ public:
         map_ = map && !map->empty() ? std::move(map) : std::nullopt;
     }
 
-    void press(unsigned char c) { held_.insert(c); }
-    // The character to report for the release of c.
-    unsigned char release(unsigned char c);
+    void press(unsigned char c);
+    // The character to report for the release of c: that of the press it pairs with, or c.
+    unsigned char release(unsigned char c) { return take(c).value_or(c); }
+    // The press a release of c pairs with, no longer held; none when no held press pairs.
+    std::optional<unsigned char> take(unsigned char c);
+
+    // Ends every held press that none of the keys in down can have given (down by keycode, as
+    // XQueryKeymap reports it, with keys whose release is still on its way counted down), and
+    // returns their characters in the order pressed. A press with no known keycode stays.
+    std::vector<unsigned char> reconcile(const std::bitset<256>& down);
+
+    bool empty() const { return held_.empty(); }
+    std::size_t held() const { return held_.size(); }
 
 private:
-    bool sameKey(unsigned char a, unsigned char b) const;
+    struct Press {
+        unsigned char c;
+        std::bitset<256> keycodes; // that gave c when it was pressed; none without a map
+    };
+    bool sameKey(const Press& held, unsigned char c) const;
 
     std::optional<KeyMap> map_;
-    // Two keys can give one character (the main row's 1 and the keypad's): one entry per press.
-    std::multiset<unsigned char> held_;
+    // In the order pressed. Two keys can give one character (the main row's 1 and the keypad's):
+    // one entry per press.
+    std::vector<Press> held_;
 };
 
 } // namespace gfx

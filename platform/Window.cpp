@@ -31,7 +31,10 @@ struct Loop {
     std::chrono::steady_clock::time_point start;
     GlRenderer renderer;
     KeyPairing pairing;
+    long ticks = 0;
+    bool keyboardChanged = false; // the map or the focus, since the last reconciliation
     int width = 0, height = 0;
+    int pointerX = 0, pointerY = 0; // in GLUT's window coordinates, as last reported
 
     double now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -62,14 +65,22 @@ std::pair<float, float> pointer(int x, int y) {
             static_cast<float>(loop->height) / 2 - static_cast<float>(y)};
 }
 
-void sendKey(Key k, KeyState s, int x, int y) {
+void sendKey(Key k, KeyState s, int x, int y, Modifiers m) {
     if (loop->quitOnEscape && s == KeyState::Down && k == Key{SpecialKey::Escape}) std::exit(0);
+    loop->pointerX = x;
+    loop->pointerY = y;
     auto [px, py] = pointer(x, y);
-    Event e = EventKey{k, s, modifiers(), px, py};
+    Event e = EventKey{k, s, m, px, py};
     guarded([&] { loop->callbacks.event(e); });
+}
+// Inside GLUT's input callbacks, where it knows the modifiers.
+void sendKey(Key k, KeyState s, int x, int y) {
+    sendKey(k, s, x, y, modifiers());
 }
 
 void sendMotion(int x, int y) {
+    loop->pointerX = x;
+    loop->pointerY = y;
     auto [px, py] = pointer(x, y);
     Event e = EventMotion{px, py};
     guarded([&] { loop->callbacks.event(e); });
@@ -93,7 +104,21 @@ void onReshape(int w, int h) {
 
 // A changed keyboard map (another layout, say) pairs keys differently from then on.
 void followKeyMap() {
-    if (keyMapChanged()) loop->pairing.setMap(readKeyMap());
+    if (!keyMapChanged()) return;
+    loop->pairing.setMap(readKeyMap());
+    loop->keyboardChanged = true;
+}
+
+// A character counts as held only while a key that can give it is down. Releases that never
+// reach GLUT (let go in another window, or changed into no character) are reported here, with
+// no modifiers, as GLUT gives none outside its input callbacks.
+void reconcile() {
+    loop->keyboardChanged = false;
+    if (loop->pairing.empty()) return;
+    auto down = keysDown();
+    if (!down) return;
+    for (unsigned char c : loop->pairing.reconcile(*down))
+        sendKey(keyFromChar(c), KeyState::Up, loop->pointerX, loop->pointerY, Modifiers{});
 }
 
 void onKeyDown(unsigned char c, int x, int y) {
@@ -103,17 +128,27 @@ void onKeyDown(unsigned char c, int x, int y) {
 }
 void onKeyUp(unsigned char c, int x, int y) {
     followKeyMap();
-    sendKey(keyFromChar(loop->pairing.release(c)), KeyState::Up, x, y);
+    auto pressed = loop->pairing.take(c);
+    sendKey(keyFromChar(pressed.value_or(c)), KeyState::Up, x, y);
+    if (!pressed) reconcile(); // its press may have changed its character since
 }
 void onSpecialDown(int k, int x, int y) {
     sendKey(keyFromSpecial(k), KeyState::Down, x, y);
 }
+// A key pressed as a character can be released as a special key: keypad 1 under NumLock,
+// released with Shift held, comes back as End.
 void onSpecialUp(int k, int x, int y) {
     sendKey(keyFromSpecial(k), KeyState::Up, x, y);
+    reconcile();
 }
 void onMouse(int button, int state, int x, int y) {
     sendKey(keyFromMouse(button), state == GLUT_DOWN ? KeyState::Down : KeyState::Up, x, y);
 }
+
+// How often, in steps, the held keys are checked against the keyboard when nothing else calls
+// for it: a release GLUT drops calls nothing. A round trip to the X server, and only while a
+// key is held.
+constexpr long reconcileEvery = 3;
 
 // Runs the steps that are due, asks for a redraw if any ran, and sleeps in GLUT until the
 // next one is due: the loop never spins.
@@ -122,6 +157,14 @@ void onTimer(int) {
     for (int i = 0; i < n; ++i)
         guarded([] { loop->callbacks.step(loop->stepLength); });
     if (n > 0) glutPostRedisplay();
+    // A release still queued for GLUT counts as a key down, so a tap shorter than a step is
+    // seen by the steps exactly as GLUT reports it.
+    followKeyMap();
+    if (focusChanged()) loop->keyboardChanged = true;
+    long before = loop->ticks;
+    loop->ticks += n;
+    if (loop->keyboardChanged || loop->ticks / reconcileEvery != before / reconcileEvery)
+        reconcile();
     double wait = (loop->pacer.next - loop->now()) * 1000.0;
     glutTimerFunc(static_cast<unsigned>(std::max(0.0, std::ceil(wait))), onTimer, 0);
 }

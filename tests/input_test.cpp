@@ -4,7 +4,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -186,6 +188,12 @@ const gfx::KeyMap german = layout({
     {51, {'#', '\''}},
 });
 
+// Another: the w key gives z, and the key beside Shift gives w.
+const gfx::KeyMap french = layout({
+    {25, {'z', 'Z'}},
+    {52, {'w', 'W'}},
+});
+
 TEST(KeyMap, KeysymsGiveTheCharactersXLookupGives) {
     struct Case {
         std::uint32_t keysym;
@@ -293,6 +301,101 @@ TEST(KeyCodes, WithoutAMapOnlyLettersPair) {
     p.setMap(std::nullopt);
     p.press('1');
     EXPECT_EQ(p.release('!'), '!');
+}
+
+// Keycodes down, as XQueryKeymap reports them.
+std::bitset<256> down(std::initializer_list<int> keycodes) {
+    std::bitset<256> d;
+    for (int k : keycodes)
+        d.set(static_cast<std::size_t>(k));
+    return d;
+}
+
+// A character is held only while some key that gives it is down; every other press ends once.
+TEST(KeyCodes, ReconcilingEndsThePressesOfKeysThatAreUp) {
+    struct Case {
+        const char* name;
+        const gfx::KeyMap* map;
+        std::vector<unsigned char> pressed;
+        std::bitset<256> down;
+        std::vector<unsigned char> released;
+    };
+    std::vector<Case> cases{
+        {"still down", &us, {'w'}, down({25}), {}},
+        {"let go in another window", &us, {'w'}, down({}), {'w'}},
+        {"other keys down", &us, {'w'}, down({10, 50, 108}), {'w'}},
+        // Keypad 1 under NumLock, let go under Shift: the release came as End.
+        {"keypad 1 let go", &us, {'1'}, down({}), {'1'}},
+        {"either key that gives it", &us, {'1'}, down({87}), {}},
+        {"in the order pressed", &us, {'w', '1', '/', '7'}, down({10}), {'w', '/', '7'}},
+        {"ctrl made it", &us, {23}, down({}), {23}},
+        {"held twice, let go", &us, {'/', '/'}, down({}), {'/', '/'}},
+        // GLUT knows no key for it: nothing says it is up.
+        {"no key gives it", &us, {'x'}, down({}), {}},
+        {"no map", nullptr, {'w'}, down({}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::KeyPairing p(c.map ? std::optional<gfx::KeyMap>(*c.map) : std::nullopt);
+        for (unsigned char k : c.pressed)
+            p.press(k);
+        EXPECT_EQ(p.reconcile(c.down), c.released);
+        EXPECT_EQ(p.held(), c.pressed.size() - c.released.size());
+        EXPECT_TRUE(p.reconcile(c.down).empty()) << "each press ends once";
+        if (c.map && c.released.empty() && !c.pressed.empty()) {
+            EXPECT_EQ(p.release(c.pressed[0]), c.pressed[0]) << "the release still pairs";
+        }
+    }
+}
+
+// Which key gave a press is what it was when pressed: a layout changed since does not move it.
+TEST(KeyCodes, APressKeepsItsKeyAcrossAChangeOfLayout) {
+    gfx::KeyPairing p(us);
+    p.press('w');
+    p.setMap(french); // the w key now gives z
+    EXPECT_EQ(p.take('z'), std::optional<unsigned char>('w'));
+
+    p.setMap(us);
+    p.press('w');
+    p.setMap(french);
+    EXPECT_EQ(p.take('w'), std::optional<unsigned char>('w')) << "the same character still pairs";
+
+    p.setMap(us);
+    p.press('w');
+    p.setMap(french);
+    EXPECT_TRUE(p.reconcile(down({25})).empty()) << "the key pressed, now a z";
+    EXPECT_EQ(p.reconcile(down({52})), std::vector<unsigned char>{'w'}) << "not the new w key";
+}
+
+// A release is reported once, whichever comes first: GLUT's release, or a reconciliation while
+// it is still queued (the queued release counts the key down).
+TEST(KeyCodes, AReleaseIsReportedOnceInEitherOrder) {
+    gfx::KeyPairing first(us);
+    first.press('w');
+    EXPECT_EQ(first.take('w'), std::optional<unsigned char>('w'));
+    EXPECT_TRUE(first.reconcile(down({})).empty());
+
+    gfx::KeyPairing queued(us);
+    queued.press('w');
+    EXPECT_TRUE(queued.reconcile(down({25})).empty());
+    EXPECT_EQ(queued.take('w'), std::optional<unsigned char>('w'));
+    EXPECT_TRUE(queued.reconcile(down({})).empty());
+
+    // A release that pairs with nothing says so, and is reported as it came.
+    EXPECT_EQ(queued.take('q'), std::nullopt);
+    EXPECT_EQ(queued.release('q'), 'q');
+}
+
+// Presses whose releases were lost cannot pile up without end: a keyboard has 256 keycodes.
+TEST(KeyCodes, HeldPressesAreBoundedByTheKeycodes) {
+    gfx::KeyPairing p(us);
+    p.press('1');
+    for (int i = 0; i < 10000; ++i)
+        p.press('w');
+    EXPECT_EQ(p.held(), gfx::KeyPairing::maxHeld);
+    EXPECT_EQ(p.take('1'), std::nullopt) << "the oldest went first";
+    EXPECT_EQ(p.reconcile(down({})).size(), gfx::KeyPairing::maxHeld);
+    EXPECT_TRUE(p.empty());
 }
 
 } // namespace

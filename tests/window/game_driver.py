@@ -2,7 +2,8 @@
 """Plays the game in a real window with real key presses: the title screen shows TitleScreen
 exactly, a character key enters room 1 and the window shows the frame computed from that room,
 holding d walks the thief to the right, and Escape ends the game with status 0 (from room 1 and
-from the title screen). Usage: game_driver.py <path of vorn> <path of game_frames>"""
+from the title screen). Keys are sent by keycode through XTest, as a keyboard sends them.
+Usage: game_driver.py <path of vorn> <path of game_frames>"""
 
 import os
 import subprocess
@@ -52,19 +53,18 @@ class Frames:
         return (x0 + x1) / 2
 
 
-def key(*args):
-    xdisplay.run("xdotool", *args)
+keyboard = None  # an xdisplay.Keyboard, once the display is there
 
 
 def start(vorn):
     proc = subprocess.Popen([vorn], stdout=subprocess.DEVNULL)
     wid = xdisplay.find_window(TITLE)
-    key("windowfocus", "--sync", wid)
+    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
     return proc, wid
 
 
 def ends_with_zero(proc, what):
-    key("key", "Escape")
+    keyboard.tap("Escape")
     try:
         status = proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -82,21 +82,21 @@ def play(vorn, frames):
         check(ok, "the title screen is TitleScreen pixel for pixel (%s)" % said)
 
         # Held long enough for a tick to see it; x is no walking key, so the thief waits.
-        key("keydown", "x")
+        keyboard.press("x")
         time.sleep(0.2)
-        key("keyup", "x")
+        keyboard.release("x")
         ok, said = frames.wait_for("room1", 5)
         check(ok, "a character key enters room 1, drawn as computed (%s)" % said)
 
         wall = 17 * 32  # the thief stops against the east wall
         before = frames.thief_centre()
         check(before is not None and before < 4 * 32, "the thief waits at its start (%s)" % before)
-        key("keydown", "d")
+        keyboard.press("d")
         time.sleep(0.35)
         first = frames.thief_centre()
         time.sleep(0.35)
         second = frames.thief_centre()
-        key("keyup", "d")
+        keyboard.release("d")
         check(None not in (before, first, second) and before < first
               and (first < second or second >= wall),
               "holding d walks the thief to the right (%s, %s, %s)" % (before, first, second))
@@ -120,17 +120,21 @@ def quit_from_title(vorn):
 
 
 def main(vorn, tool):
+    global keyboard
     xvfb = xdisplay.ensure_display()
     # The X server resets when its last client leaves, and a game started during the reset
     # cannot open the display: hold one connection open between the two games.
     keeper = subprocess.Popen(["xprop", "-root", "-spy"], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
+        keyboard = xdisplay.Keyboard()
         with tempfile.TemporaryDirectory() as workdir:
             frames = Frames(tool, os.path.join(os.path.dirname(vorn), "assets"), workdir)
             play(vorn, frames)
             quit_from_title(vorn)
     finally:
+        if keyboard:
+            keyboard.close()
         keeper.kill()
         keeper.wait()
         if xvfb:

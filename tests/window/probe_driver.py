@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Drives the engine probe through a real window: its title and geometry, real key presses
-arriving in order and once each, releases named like their presses whatever Shift did meanwhile
-(after a change of layout too), about 60 steps a second, the pixels of what it draws, and
-Escape ending it with status 0. Usage: probe_driver.py <path of window_probe>"""
+arriving in order and once each, a held key's auto-repeat ignored, releases named like their
+presses whatever Shift did meanwhile (after a change of layout too), no key left held when its
+release comes elsewhere or as no character, about 60 steps a second, the pixels of what it
+draws, and Escape ending it with status 0. Keys are sent by keycode through XTest, as a
+keyboard sends them. Usage: probe_driver.py <path of window_probe>"""
 
 import subprocess
 import sys
@@ -118,16 +120,37 @@ def is_key_line(line):
     return line.startswith("key ") and " Shift" not in line
 
 
-def check_keys(wid, out):
-    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
+def focus(wid):
+    xdisplay.run("xdotool", "windowfocus", "--sync", str(wid))
+
+
+class Marker:
+    """Pointer motions as markers: once the probe reports one, it has handled every event sent
+    before it. A motion calls for nothing on the keys, unlike a key would."""
+
+    def __init__(self, out, kb):
+        self.out, self.kb, self.count = out, kb, 0
+
+    def __call__(self, since, what):
+        self.count += 1
+        x, y = 300 + self.count % 200, 300  # somewhere else each time, inside the window
+        self.kb.move_pointer(x, y)
+        line = "motion %d %d" % (x - 320, 240 - y)
+        return check(self.out.wait_for(lambda l: l == line, timeout=30, since=since),
+                     "%s: the probe handled the events" % what)
+
+
+def check_keys(wid, out, kb, marker):
+    focus(wid)
     mark = len(out.snapshot())
-    for key in ["a", "space", "Return", "Tab", "Delete", "Left", "A"]:
-        xdotool("key", key)
-    xdotool("keydown", "b")
-    time.sleep(0.8)  # long enough for the X server's auto-repeat to start
-    xdotool("keyup", "b")
-    xdotool("mousemove", "--window", wid, "10", "20")
-    xdotool("click", "1")
+    for key in ["a", "space", "Return", "Tab", "Delete", "Left"]:
+        kb.tap(key)
+    kb.press("Shift_L")
+    kb.tap("a")
+    kb.release("Shift_L")
+    check_auto_repeat(wid, out, kb, marker)
+    xdisplay.run("xdotool", "mousemove", "--window", wid, "10", "20")
+    xdisplay.run("xdotool", "click", "1")
     check(out.wait_for(lambda l: l == "key mouse 0 up"), "the mouse click arrived")
 
     lines = out.snapshot()[mark:]
@@ -147,28 +170,80 @@ def check_keys(wid, out):
     check("motion -310 220" in lines, "pointer motion in facility coordinates")
 
 
-def check_one_press_and_release(out, actions, char, label):
-    """Plays the xdotool actions and checks that they came to exactly one press and one release
-    of char, leaving nothing held."""
+def check_auto_repeat(wid, out, kb, marker):
+    """Holds b until the server has repeated it, and lets it go only once the probe has handled
+    every repeat while b was still down: GLUT tells a repeat from a real press by asking the
+    server whether the key is down when it handles the release, so a probe that lags behind a
+    key let go would see repeats as presses, on a slow machine, whatever the program does."""
+    b, blank = kb.keycode("b"), kb.blank_keycode()
     mark = len(out.snapshot())
-    # An arrow key marks the end: everything before it has been handled.
-    for action in actions + ["key Left"]:
-        xdotool(*action.split())
-    check(out.wait_for(lambda l: l == "key special Left up", since=mark),
-          "%s: the keys arrived" % label)
-    keys = [l for l in out.snapshot()[mark:] if is_key_line(l) and "special Left" not in l]
-    expected = ["key char %d down" % char, "key char %d up" % char]
+    kb.watch_presses(wid)
+    kb.set_auto_repeat(True)
+    try:
+        kb.press(b)
+        presses = 0
+        deadline = time.monotonic() + 30
+        while presses < 3 and time.monotonic() < deadline:
+            time.sleep(0.05)
+            presses += kb.count_presses(b)
+        # The server repeats only the last key pressed, and turning auto-repeat off does not
+        # stop a key already repeating: a key that gives nothing, pressed and let go, ends the
+        # repeats of b while b stays down.
+        kb.tap(blank)
+    finally:
+        kb.set_auto_repeat(False)
+        kb.watch_presses(wid, False)
+    check(presses >= 3, "the server repeated the held key (%d presses)" % presses)
+    marker(mark, "auto-repeat")  # every repeat of b has been handled
+
+    def steps_held(lines):
+        if "key char 98 down" not in lines:
+            return 0
+        return sum(l.startswith("step ") for l in lines[lines.index("key char 98 down"):])
+    check(out.wait_for(lambda _: steps_held(out.snapshot()[mark:]) >= 30, timeout=30),
+          "steps ran while b was held")
+    kb.release(b)
+
+
+def check_case(out, kb, marker, label, actions, chars):
+    """Plays the actions (each sends keys or changes something) and checks that they came to
+    exactly a press and a release of each of chars, in order, leaving nothing held. Releases
+    that never reach GLUT may be found after the rest, at one of the next steps: the check waits
+    for a step that sees nothing held."""
+    mark = len(out.snapshot())
+    for action in actions:
+        action()
+    if not marker(mark, label):
+        return
+    after = len(out.snapshot())
+    check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"), timeout=5,
+                       since=after),
+          "%s: nothing left held (last step %r)" % (label, out.next_step()))
+    marker(after, label)  # any release reported twice would be in by now
+    keys = [l for l in out.snapshot()[mark:] if l.startswith("key char ")]
+    expected = []
+    for c in chars:
+        expected += ["key char %d down" % c, "key char %d up" % c]
     check(keys == expected, "%s: %s (got %s)" % (label, expected, keys))
-    step = out.next_step()
-    check(step is not None and step.endswith(" held 0"),
-          "%s: nothing left held (got %r)" % (label, step))
 
 
-def check_modifier_changes(wid, out):
+def keys(kb, spec):
+    """Actions from a list like "w shift -w -shift": a name presses that key, "-name" lets it
+    go, each name resolved by the layout of the moment."""
+    names = {"shift": "Shift_L"}
+    actions = []
+    for k in spec.split():
+        name = names.get(k.lstrip("-"), k.lstrip("-"))
+        send = kb.release if k.startswith("-") else kb.press
+        actions.append(lambda send=send, name=name: send(name))
+    return actions
+
+
+def check_modifier_changes(wid, out, kb, marker):
     """A key released under other modifiers than it was pressed with: GLUT names the release
     after the modifiers of that moment, and the facility must report it under the character its
     press had, once, leaving nothing held."""
-    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
+    focus(wid)
     cases = [
         # (what the keyboard does, the character pressed and released)
         ("w shift -w -shift", ord("w")),
@@ -176,46 +251,103 @@ def check_modifier_changes(wid, out):
         ("slash shift -slash -shift", ord("/")),
         ("shift 1 -shift -1", ord("!")),
     ]
-    for keys, char in cases:
-        actions = ["keyup " + k[1:] if k.startswith("-") else "keydown " + k for k in keys.split()]
-        check_one_press_and_release(out, actions, char, keys)
+    for spec, char in cases:
+        check_case(out, kb, marker, spec, keys(kb, spec), [char])
 
 
-def check_new_keyboard_map(wid, out):
+def check_new_keyboard_map(wid, out, kb, marker):
     """After a layout change the new layout pairs keys: here Shift+1 becomes a pound sign, and 1
     pressed, then released as a pound sign, is reported as 1."""
-    xdisplay.run("xdotool", "windowfocus", "--sync", wid)
+    focus(wid)
     old = xdisplay.keyboard_mapping(ord("1"))
     try:
         new = xdisplay.keyboard_mapping(ord("1"), [ord("1"), 0xa3] + old[2:])
         check(new[:2] == [ord("1"), 0xa3], "the 1 key now gives a pound sign (got %s)" % new)
-        check_one_press_and_release(out, ["keydown 1", "keydown shift", "keyup 1", "keyup shift"],
-                                    ord("1"), "new map")
+        check_case(out, kb, marker, "new map", keys(kb, "1 shift -1 -shift"), [ord("1")])
     finally:
         xdisplay.keyboard_mapping(ord("1"), old)
 
 
-def xdotool(*args):
-    xdisplay.run("xdotool", *args)
-    time.sleep(0.05)
+def check_releases_unseen(wid, out, kb, marker):
+    """A key whose release reaches the program as no character, or not at all, is not left
+    held: it is reported released once, as any other."""
+    focus(wid)
+    w = kb.keycode("w")  # the w key of the US layout, wherever a new layout moves w
+
+    def pressed_w():
+        kb.press(w)
+        check(out.wait_for(lambda l: l == "key char 119 down"), "the probe saw w pressed")
+
+    other = xdisplay.OtherWindow()
+    try:
+        check_case(out, kb, marker, "w let go in another window",
+                   [pressed_w, lambda: focus(other.id), lambda: kb.release(w),
+                    lambda: focus(wid)], [ord("w")])
+    finally:
+        other.close()
+    focus(wid)
+
+    # Keypad 1 under NumLock, let go with Shift held: the release comes as End.
+    kb.tap("Num_Lock")
+    try:
+        check_case(out, kb, marker, "keypad 1 let go as End",
+                   keys(kb, "KP_1 shift -KP_1 -shift"), [ord("1")])
+    finally:
+        kb.tap("Num_Lock")
+
+    # The rest change the layout; each restores it, whatever happened.
+    cases = [
+        # (label, layout, actions, the characters pressed and released)
+        ("7 let go as a slash, with a layout set through XKB", ["de"],
+         lambda: keys(kb, "7 shift -7 -shift"), [ord("7")]),
+        ("w let go after the layout made it z", ["us"],
+         lambda: [pressed_w, lambda: xdisplay.set_layout("fr"), lambda: kb.release(w)],
+         [ord("w")]),
+        # The display applies AltGr: it makes an at sign here.
+        ("AltGr+q", ["de"], lambda: keys(kb, "ISO_Level3_Shift q -q -ISO_Level3_Shift"),
+         [ord("@")]),
+        # and w with AltGr is a barred l, outside Latin-1: GLUT drops that release.
+        ("w let go under AltGr", ["de"],
+         lambda: keys(kb, "w ISO_Level3_Shift -w -ISO_Level3_Shift"), [ord("w")]),
+        # The display switches groups: Cyrillic, outside Latin-1, gives GLUT no key at all.
+        ("w in the second group", ["-layout", "us,ru", "-option", "grp:caps_toggle"],
+         lambda: keys(kb, "ISO_Next_Group -ISO_Next_Group w -w ISO_Next_Group -ISO_Next_Group"),
+         []),
+        ("w let go in the second group", ["-layout", "us,ru", "-option", "grp:caps_toggle"],
+         lambda: keys(kb, "w ISO_Next_Group -ISO_Next_Group -w ISO_Next_Group -ISO_Next_Group"),
+         [ord("w")]),
+    ]
+    for label, layout, actions, chars in cases:
+        try:
+            xdisplay.set_layout(*layout)
+            check_case(out, kb, marker, label, actions(), chars)
+        finally:
+            xdisplay.set_layout("us")
 
 
 def main(probe):
     xvfb = xdisplay.ensure_display()
     proc = subprocess.Popen([probe], stdout=subprocess.PIPE, text=True)
     out = Output(proc.stdout)
+    kb = xdisplay.Keyboard()
+    marker = Marker(out, kb)
+    # Only the auto-repeat check wants the server's auto-repeat: elsewhere, a key held past the
+    # repeat delay on a slow machine would add repeats that no check is about.
+    repeat, _ = kb.auto_repeat()
+    kb.set_auto_repeat(False)
     try:
         wid = xdisplay.find_window(r"^Untitled Vorn \(Gravenmoor\)$")
         check_geometry(wid)
         check(out.wait_for(lambda l: l.startswith("step 30 ")), "steps are running")
         check_step_rate(out)
         check_pixels()
-        check_keys(wid, out)
-        check_modifier_changes(wid, out)
-        check_new_keyboard_map(wid, out)
+        check_keys(wid, out, kb, marker)
+        check_modifier_changes(wid, out, kb, marker)
+        check_new_keyboard_map(wid, out, kb, marker)
+        check_releases_unseen(wid, out, kb, marker)
         check_resize(wid, out)
 
-        xdotool("key", "Escape")
+        kb.tap("Escape")
         try:
             status = proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -226,6 +358,8 @@ def main(probe):
         check(bool(lines) and lines[-1] == "key special Escape down",
               "Escape reached the handler last (last line %r)" % (lines[-1:],))
     finally:
+        kb.set_auto_repeat(repeat)
+        kb.close()
         if proc.poll() is None:
             proc.kill()
             proc.wait()

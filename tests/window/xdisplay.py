@@ -109,6 +109,193 @@ def keyboard_mapping(keysym, keysyms=None):
         x.XCloseDisplay(display)
 
 
+def _xlib():
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XStringToKeysym.restype = ctypes.c_ulong
+    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XPending.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x.XGetKeyboardControl.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+    x.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                   ctypes.POINTER(ctypes.c_int)]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XkbGetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint,
+                                       ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+    return x
+
+
+class _KeyboardState(ctypes.Structure):
+    _fields_ = [("key_click_percent", ctypes.c_int), ("bell_percent", ctypes.c_int),
+                ("bell_pitch", ctypes.c_uint), ("bell_duration", ctypes.c_uint),
+                ("led_mask", ctypes.c_ulong), ("global_auto_repeat", ctypes.c_int),
+                ("auto_repeats", ctypes.c_char * 32)]
+
+
+class _KeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("keycode", ctypes.c_uint)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("key", _KeyEvent), ("pad", ctypes.c_long * 24)]
+
+
+KEY_PRESS, KEY_PRESS_MASK = 2, 1
+
+
+class Keyboard:
+    """Keys sent through XTest by keycode, as a keyboard sends them. A key is named by its
+    keysym (X's names: "w", "Shift_L", "KP_1") and resolved to a keycode by the layout in force
+    when it is resolved; press and release take a keycode too, so that a key held across a
+    change of layout is let go as the same physical key."""
+
+    def __init__(self):
+        self.x = _xlib()
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + \
+            [ctypes.POINTER(ctypes.c_int)] * 4
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the display")
+        n = [ctypes.c_int() for _ in range(4)]
+        if not self.xtst.XTestQueryExtension(self.display, *[ctypes.byref(v) for v in n]):
+            raise RuntimeError("the display has no XTest")
+
+    def close(self):
+        self.x.XCloseDisplay(self.display)
+
+    def keycode(self, name):
+        """The keycode of the key that gives the keysym named, in the layout in force now."""
+        # A connection of its own: this one's copy of the keyboard map is not kept up to date.
+        d = self.x.XOpenDisplay(None)
+        try:
+            keycode = self.x.XKeysymToKeycode(d, self.x.XStringToKeysym(name.encode()))
+        finally:
+            self.x.XCloseDisplay(d)
+        if not keycode:
+            raise RuntimeError("no key gives %r" % name)
+        return keycode
+
+    def blank_keycode(self):
+        """A keycode that gives no keysym at all, in the layout in force now."""
+        d = self.x.XOpenDisplay(None)
+        try:
+            first, last = ctypes.c_int(), ctypes.c_int()
+            self.x.XDisplayKeycodes(d, ctypes.byref(first), ctypes.byref(last))
+            per = ctypes.c_int()
+            count = last.value - first.value + 1
+            syms = self.x.XGetKeyboardMapping(d, first.value, count, ctypes.byref(per))
+            try:
+                for i in range(count):
+                    if not any(syms[i * per.value + j] for j in range(per.value)):
+                        return first.value + i
+            finally:
+                self.x.XFree(syms)
+        finally:
+            self.x.XCloseDisplay(d)
+        raise RuntimeError("every keycode gives a keysym")
+
+    def _send(self, key, down):
+        keycode = key if isinstance(key, int) else self.keycode(key)
+        self.xtst.XTestFakeKeyEvent(self.display, keycode, down, 0)
+        self.x.XSync(self.display, 0)
+
+    def press(self, key):
+        self._send(key, True)
+
+    def release(self, key):
+        self._send(key, False)
+
+    def tap(self, key):
+        keycode = key if isinstance(key, int) else self.keycode(key)
+        self.press(keycode)
+        self.release(keycode)
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) on the screen."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x.XSync(self.display, 0)
+
+    def auto_repeat(self):
+        """Whether the server repeats held keys, and after how many milliseconds."""
+        state = _KeyboardState()
+        self.x.XGetKeyboardControl(self.display, ctypes.byref(state))
+        delay, interval = ctypes.c_uint(), ctypes.c_uint()
+        self.x.XkbGetAutoRepeatRate(self.display, 0x100, ctypes.byref(delay),
+                                    ctypes.byref(interval))
+        return bool(state.global_auto_repeat), delay.value
+
+    def set_auto_repeat(self, on):
+        (self.x.XAutoRepeatOn if on else self.x.XAutoRepeatOff)(self.display)
+        self.x.XSync(self.display, 0)
+
+    def watch_presses(self, wid, on=True):
+        """From now on (until called with on False), count_presses counts the key presses that
+        reach the window wid, as a second client sees them."""
+        self.x.XSelectInput(self.display, int(wid), KEY_PRESS_MASK if on else 0)
+        self.count_presses(0)  # forget those before
+
+    def count_presses(self, keycode):
+        """How many presses of keycode reached the watched window since the last call."""
+        self.x.XSync(self.display, 0)
+        count = 0
+        event = _Event()
+        while self.x.XPending(self.display):
+            self.x.XNextEvent(self.display, ctypes.byref(event))
+            count += event.key.type == KEY_PRESS and event.key.keycode == keycode
+        return count
+
+
+class OtherWindow:
+    """A plain window of our own beside the program's, to take the focus away from it."""
+
+    def __init__(self):
+        self.x = _xlib()
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the display")
+        root = self.x.XDefaultRootWindow(self.display)
+        self.id = self.x.XCreateSimpleWindow(self.display, root, 700, 0, 200, 200, 0, 0, 0)
+        self.x.XMapWindow(self.display, self.id)
+        self.x.XSync(self.display, 0)
+
+    def close(self):
+        self.x.XDestroyWindow(self.display, self.id)
+        self.x.XCloseDisplay(self.display)
+
+
+def set_layout(*args):
+    """Changes the keyboard layout, as setxkbmap takes it (with the options cleared first)."""
+    run("setxkbmap", "-option", "", *args)
+
+
 class Screenshot:
     """The whole screen as RGB pixels."""
 
