@@ -68,10 +68,14 @@ struct Source {
     PngReadCount count;      // over every pass
 
     bool read(std::uint8_t* out, std::size_t n) {
-        if (file) return std::fread(out, 1, n, file) == n;
-        if (n > size - pos) return false;
-        if (n) std::memcpy(out, data + pos, n);
-        pos += n;
+        if (file) {
+            if (std::fread(out, 1, n, file) != n) return false;
+        } else {
+            if (n > size - pos) return false;
+            if (n) std::memcpy(out, data + pos, n);
+            pos += n;
+        }
+        count.bytes += n;
         return true;
     }
     bool rewind() {
@@ -197,7 +201,6 @@ void onRead(png_structp png, png_bytep out, png_size_t n) {
     st->consumed += n;
     if (st->consumed > kMaxFileBytes) png_error(png, "file is too large");
     if (!st->src->read(out, n)) png_error(png, "file is truncated");
-    st->src->count.bytes += n;
     observe(st, out, n);
 }
 

@@ -405,6 +405,9 @@ inline std::vector<Case> cases() {
     // Files of 2 GiB: zeros, or zeros after a PNG signature.
     cs.push_back({"zeros-2GiB", {}, kTwoGiB, false, "not a PNG"});
     cs.push_back({"signature-then-zeros-2GiB", signature(), kTwoGiB, false, "invalid chunk type"});
+    // A sound image in a file over the 80 MiB limit: the limit is the file's, not the image's.
+    cs.push_back({"sound-8x8-in-81MiB", image(8, 8, 8, Rgba), std::uint64_t{81} << 20, false,
+                  "file is too large"});
     return cs;
 }
 
