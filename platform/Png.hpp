@@ -18,8 +18,8 @@ struct PngError {
 
 using PngResult = std::variant<Bitmap, PngError>;
 
-// What a decode read, over all its passes: the bytes handed to libpng, and those of them that
-// belong to IDAT chunks (headers and CRCs included).
+// What a decode read, over all its passes: every byte (signatures included), and those of them
+// that belong to IDAT chunks (headers and CRCs included).
 struct PngReadCount {
     std::uint64_t bytes = 0;
     std::uint64_t idatBytes = 0;
