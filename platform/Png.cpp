@@ -1,6 +1,7 @@
 #include "Png.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,22 @@ constexpr std::uint64_t kMargin = PNG_IDAT_READ_SIZE + 1024;
 // follows, so a stream that goes on is refused here rather than inflated to its end.
 constexpr std::uint64_t kTail = 64;
 
+// Byte counts cannot tell stored data from empty deflate blocks, which cost inflate time (a
+// dynamic one rebuilds its code tables) and give nothing. So the stream of a file over 1 MiB is
+// also inflated as it is handed to libpng, into a small buffer and a block at a time, and its
+// blocks are counted against the rows their output has reached (counting the one begun):
+// - per raw byte, 1/64: zlib ends a block every lit_bufsize - 1 symbols (127 at memLevel 1, the
+//   least), each at least a byte of output, and stored blocks hold more; half that, for margin;
+// - per row, 3: a flush after each row ends the block in progress and adds an empty stored
+//   block (sync or full flush) or up to two empty fixed ones (a partial flush, in older zlib);
+// - once, 16: the last block and the empty ones around a final flush.
+// A smaller file cannot walk for long (inflate takes some 50 ns a byte of empty blocks), and
+// the sprites pay nothing for it.
+constexpr std::uint64_t kBlockCheckBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kRawPerBlock = 64;
+constexpr std::uint64_t kBlocksPerRow = 3;
+constexpr std::uint64_t kBlocksOnce = 16;
+
 // What we still read: IHDR, PLTE, IDAT and IEND (critical, handled by libpng) and tRNS. The rest
 // are known to libpng but change nothing in our pixels (we apply no gamma, colour profile, sBIT
 // shift or background), so they are skipped unread rather than parsed and kept. Unknown chunks
@@ -84,6 +101,22 @@ struct Source {
     }
 };
 
+// The stream's blocks, counted by an inflater of our own that runs just ahead of libpng's.
+struct BlockCheck {
+    bool on = false; // for this file, until our inflater finds the stream broken
+    bool started = false;
+    bool ended = false;
+    bool headerDone = false;
+    z_stream z{};
+    std::uint64_t blocks = 0, out = 0, raw = 0, tail = 0;
+    // The raw rows of each pass (one pass unless interlaced), and how far the output has got:
+    // the rows reached, the pass and rows left in it, where the next row starts.
+    std::uint64_t passRows[7] = {}, passRowBytes[7] = {};
+    int passes = 1, pass = 0;
+    std::uint64_t rowsLeft = 0, rowsReached = 0, nextRowAt = 0;
+    png_byte sink[32768];
+};
+
 // libpng reports errors by calling us; we longjmp back to the setjmp of the stage that is
 // running. Only plain C data lives in the stage functions, so the jump skips no destructor.
 struct ReadState {
@@ -108,6 +141,7 @@ struct ReadState {
     std::uint64_t rows = 0;
     std::uint64_t tailStart = 0;
     bool inTail = false;
+    BlockCheck check;
     char error[200] = {};
     char warning[120] = {};
 };
@@ -154,6 +188,90 @@ bool pastLastRow(const ReadState* st) {
            (!st->interlaced && png_get_current_row_number(st->png) >= st->height);
 }
 
+// Counts the rows whose first byte the output has reached.
+void reachRows(BlockCheck& c) {
+    while (c.pass < c.passes && c.nextRowAt <= c.out) {
+        ++c.rowsReached;
+        c.nextRowAt += c.passRowBytes[c.pass];
+        if (--c.rowsLeft > 0) continue;
+        while (++c.pass < c.passes && c.passRows[c.pass] == 0) {
+        }
+        if (c.pass < c.passes) c.rowsLeft = c.passRows[c.pass];
+    }
+}
+
+// At the first IDAT data byte, when libpng has read the header.
+void startCheck(ReadState* st) {
+    BlockCheck& c = st->check;
+    c.started = true;
+    png_uint_32 w = png_get_image_width(st->png, st->info);
+    png_uint_32 h = png_get_image_height(st->png, st->info);
+    std::uint64_t bits =
+        std::uint64_t{png_get_channels(st->png, st->info)} * png_get_bit_depth(st->png, st->info);
+    bool interlaced = png_get_interlace_type(st->png, st->info) != PNG_INTERLACE_NONE;
+    c.passes = interlaced ? 7 : 1;
+    for (int p = 0; p < c.passes; ++p) {
+        png_uint_32 cols = interlaced ? PNG_PASS_COLS(w, p) : w;
+        c.passRows[p] = cols == 0 ? 0 : interlaced ? PNG_PASS_ROWS(h, p) : h;
+        c.passRowBytes[p] = 1 + (cols * bits + 7) / 8;
+        c.raw += c.passRows[p] * c.passRowBytes[p];
+    }
+    c.pass = -1;
+    while (++c.pass < c.passes && c.passRows[c.pass] == 0) {
+    }
+    if (c.pass < c.passes) c.rowsLeft = c.passRows[c.pass];
+    reachRows(c);
+    if (inflateInit(&c.z) != Z_OK) png_error(st->png, "out of memory");
+}
+
+// Inflates IDAT data just before libpng gets it, a block at a time and into a scratch buffer,
+// and refuses the file at the first block more than its output needs, or at output past the
+// image. A stream our inflater finds broken is left to libpng, which stops no later.
+void inflateChecked(ReadState* st, const png_byte* p, std::size_t n) {
+    BlockCheck& c = st->check;
+    if (!c.started) startCheck(st);
+    c.z.next_in = const_cast<png_bytep>(p);
+    c.z.avail_in = static_cast<uInt>(n);
+    while (c.z.avail_in > 0) {
+        if (c.ended) {
+            c.tail += c.z.avail_in;
+            if (c.tail > kTail) png_error(st->png, "compressed data goes on after the image");
+            return;
+        }
+        // One byte past the image is enough to know it goes on.
+        auto room = static_cast<uInt>(std::min<std::uint64_t>(sizeof c.sink, c.raw - c.out + 1));
+        c.z.next_out = c.sink;
+        c.z.avail_out = room;
+        uInt inBefore = c.z.avail_in;
+        int r = inflate(&c.z, Z_BLOCK);
+        c.out += room - c.z.avail_out;
+        if (c.out > c.raw) png_error(st->png, "compressed data goes on after the image");
+        if (r == Z_MEM_ERROR) png_error(st->png, "out of memory");
+        if (r == Z_STREAM_END) {
+            c.ended = true;
+            continue;
+        }
+        if (r != Z_OK) {
+            c.on = false;
+            return;
+        }
+        if (c.z.data_type & 128) {
+            // The first stop is after the zlib header; each later one ends a block.
+            if (!c.headerDone) {
+                c.headerDone = true;
+            } else {
+                ++c.blocks;
+                ++st->src->count.blocks;
+                reachRows(c);
+                if (c.blocks > c.out / kRawPerBlock + kBlocksPerRow * c.rowsReached + kBlocksOnce)
+                    png_error(st->png, "more deflate blocks than the image needs");
+            }
+        } else if (c.z.avail_in == inBefore && c.z.avail_out == room) {
+            return;
+        }
+    }
+}
+
 // Follows the chunks in the bytes just handed to libpng and refuses the file as soon as they
 // cost more than the image: libpng has not seen them yet.
 void observe(ReadState* st, const png_byte* p, std::size_t n) {
@@ -182,6 +300,10 @@ void observe(ReadState* st, const png_byte* p, std::size_t n) {
             continue;
         }
         std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, st->left));
+        if (st->inIdat && st->check.on && st->left > 4) {
+            auto data = static_cast<std::size_t>(std::min<std::uint64_t>(k, st->left - 4));
+            inflateChecked(st, p, data);
+        }
         st->left -= k;
         if (st->inIdat) st->idatBytes += k;
         p += k;
@@ -228,6 +350,8 @@ bool start(ReadState* st) {
 }
 
 void finish(ReadState* st) {
+    if (st->check.started) inflateEnd(&st->check.z);
+    st->check.started = false;
     if (st->png) png_destroy_read_struct(&st->png, st->info ? &st->info : nullptr, nullptr);
     st->png = nullptr;
     st->info = nullptr;
@@ -313,7 +437,10 @@ bool verifyStream(ReadState* st, png_bytep scratch, png_uint_32 w, png_uint_32 h
 // One decoder per pass over the file; the caller has checked the signature.
 struct Pass {
     ReadState st;
-    explicit Pass(Source& src) { st.src = &src; }
+    explicit Pass(Source& src) {
+        st.src = &src;
+        st.check.on = src.total > kBlockCheckBytes;
+    }
     ~Pass() { finish(&st); }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;

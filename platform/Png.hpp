@@ -18,11 +18,13 @@ struct PngError {
 
 using PngResult = std::variant<Bitmap, PngError>;
 
-// What a decode read, over all its passes: every byte (signatures included), and those of them
-// that belong to IDAT chunks (headers and CRCs included).
+// What a decode read, over all its passes: every byte (signatures included), those of them
+// that belong to IDAT chunks (headers and CRCs included), and the deflate blocks the block
+// check walked (files over 1 MiB only).
 struct PngReadCount {
     std::uint64_t bytes = 0;
     std::uint64_t idatBytes = 0;
+    std::uint64_t blocks = 0;
 };
 
 // Accepts grey, grey+alpha, RGB, RGBA and indexed colour (tRNS becomes alpha) at any bit depth

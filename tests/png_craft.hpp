@@ -117,13 +117,12 @@ inline Bytes zeroBlock(std::size_t zeros) {
     return out;
 }
 
-// Eight empty dynamic-Huffman blocks (98 bits each, so eight end on a byte boundary): each
-// makes the inflater build its code tables and gives no output.
-inline Bytes emptyBlocks8() {
+// Writes bits least significant first, as deflate does.
+struct BitWriter {
     Bytes out;
     std::uint32_t acc = 0;
     int bits = 0;
-    auto put = [&](std::uint32_t v, int n) {
+    void put(std::uint32_t v, int n) {
         acc |= v << bits;
         bits += n;
         while (bits >= 8) {
@@ -131,23 +130,54 @@ inline Bytes emptyBlocks8() {
             acc >>= 8;
             bits -= 8;
         }
-    };
-    for (int i = 0; i < 8; ++i) {
-        put(0b100, 3); // not final, dynamic codes
-        put(0, 5);     // 257 literal/length codes
-        put(0, 5);     // 1 distance code
-        put(14, 4); // 18 code length code lengths, in the format's order 16 17 18 0 8 7 ... 2 14 1
-        for (int k = 0; k < 18; ++k)
-            put(k == 2 || k == 17 ? 1 : 0, 3); // symbols 18 and 1 get one bit each
-        put(1, 1);                             // 18: 138 zero lengths
-        put(127, 7);
-        put(1, 1); // 18: 118 zero lengths, up to the end-of-block symbol
-        put(107, 7);
-        put(0, 1); // 1: the end-of-block symbol is the only literal/length code
-        put(0, 1); // 1: one distance code
-        put(0, 1); // the block's only symbol: end of block
     }
-    return out;
+};
+
+// An empty dynamic-Huffman block (98 bits): it makes the inflater build its code tables and
+// gives no output.
+inline void emptyDynamicBlock(BitWriter& w) {
+    w.put(0b100, 3); // not final, dynamic codes
+    w.put(0, 5);     // 257 literal/length codes
+    w.put(0, 5);     // 1 distance code
+    w.put(14, 4);    // 18 code length code lengths, in the format's order 16 17 18 0 8 7 ... 2 14 1
+    for (int k = 0; k < 18; ++k)
+        w.put(k == 2 || k == 17 ? 1 : 0, 3); // symbols 18 and 1 get one bit each
+    w.put(1, 1);                             // 18: 138 zero lengths
+    w.put(127, 7);
+    w.put(1, 1); // 18: 118 zero lengths, up to the end-of-block symbol
+    w.put(107, 7);
+    w.put(0, 1); // 1: the end-of-block symbol is the only literal/length code
+    w.put(0, 1); // 1: one distance code
+    w.put(0, 1); // the block's only symbol: end of block
+}
+
+// Eight empty dynamic-Huffman blocks, which end on a byte boundary.
+inline Bytes emptyBlocks8() {
+    BitWriter w;
+    for (int i = 0; i < 8; ++i)
+        emptyDynamicBlock(w);
+    return w.out;
+}
+
+// Each kind of empty block walks differently through inflate: code tables built, the fixed
+// tables, a length and its complement.
+enum class Empty { Dynamic, Fixed, Stored };
+
+// `n` empty non-final blocks of a kind, from a byte boundary to one: a stored kind needs none,
+// the others end with one more, stored, block that pads to the boundary.
+inline Bytes emptyBlocks(Empty kind, std::size_t n) {
+    BitWriter w;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind == Empty::Dynamic) emptyDynamicBlock(w);
+        if (kind == Empty::Fixed) w.put(0b010, 10); // not final, fixed codes; end of block
+        if (kind == Empty::Stored) w.out.insert(w.out.end(), {0x00, 0x00, 0x00, 0xff, 0xff});
+    }
+    if (kind != Empty::Stored) {
+        w.put(0, 3);
+        if (w.bits) w.put(0, 8 - w.bits);
+        w.out.insert(w.out.end(), {0x00, 0x00, 0xff, 0xff});
+    }
+    return w.out;
 }
 
 // Repeats `unit` until `bytes` are reached (at least once).
@@ -181,25 +211,18 @@ inline Bytes zeroStream(std::size_t bytes) {
     return out;
 }
 
-// The zlib stream of `rows` (raw, each with its filter byte), with about `emptyBytes` of empty
-// blocks before the first row, or between every two rows when `between` is set.
-inline Bytes paddedStream(const std::vector<Bytes>& rows, std::size_t emptyBytes, bool between) {
-    const Bytes unit = emptyBlocks8();
-    // An empty stored block puts the stream back on a byte boundary after the empty blocks.
-    const Bytes align = {0x00, 0x00, 0x00, 0xff, 0xff};
+// The zlib stream of `rows` (raw, each with its filter byte), with `pad` (whole empty blocks
+// from a byte boundary to one) before the first row, or between every two rows when `between`
+// is set; then each row ends with a sync flush, which ends its block and adds an empty one.
+inline Bytes paddedStream(const std::vector<Bytes>& rows, const Bytes& pad, bool between) {
     Bytes out = {0x78, 0x01};
-    auto pad = [&](std::size_t n) {
-        if (n == 0) return;
-        repeatTo(out, unit, n);
-        out.insert(out.end(), align.begin(), align.end());
-    };
     z_stream z{};
     deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     uLong adler = adler32(0, nullptr, 0);
     std::uint8_t buf[1 << 16];
-    pad(between ? 0 : emptyBytes);
+    if (!between) out.insert(out.end(), pad.begin(), pad.end());
     for (std::size_t y = 0; y < rows.size(); ++y) {
-        if (between && y > 0) pad(emptyBytes);
+        if (between && y > 0) out.insert(out.end(), pad.begin(), pad.end());
         adler = adler32(adler, rows[y].data(), static_cast<uInt>(rows[y].size()));
         z.next_in = const_cast<std::uint8_t*>(rows[y].data());
         z.avail_in = static_cast<uInt>(rows[y].size());
@@ -214,6 +237,17 @@ inline Bytes paddedStream(const std::vector<Bytes>& rows, std::size_t emptyBytes
     deflateEnd(&z);
     putAdler(out, static_cast<std::uint32_t>(adler));
     return out;
+}
+
+// The same with about `emptyBytes` of empty dynamic blocks.
+inline Bytes paddedStream(const std::vector<Bytes>& rows, std::size_t emptyBytes, bool between) {
+    Bytes pad;
+    if (emptyBytes) {
+        repeatTo(pad, emptyBlocks8(), emptyBytes);
+        // An empty stored block puts the stream back on a byte boundary.
+        pad.insert(pad.end(), {0x00, 0x00, 0x00, 0xff, 0xff});
+    }
+    return paddedStream(rows, pad, between);
 }
 
 // The rows of pixelStream's image, filter bytes included.
@@ -276,6 +310,12 @@ inline std::vector<Costly> costly(std::uint32_t mib) {
 // bound on the stream by the size of the rows read so far lets through.
 inline Bytes emptyBlocksBetweenRows(std::size_t perRow) {
     return wrap(4096, 4096, 8, Rgba, paddedStream(pixelRows(4096, 4096, 8, Rgba), perRow, true));
+}
+
+// A square RGBA image with `blocks` empty blocks of a kind between every two rows.
+inline Bytes emptyBlocksBetweenRows(std::uint32_t side, Empty kind, std::size_t blocks) {
+    return wrap(side, side, 8, Rgba,
+                paddedStream(pixelRows(side, side, 8, Rgba), emptyBlocks(kind, blocks), true));
 }
 
 inline Bytes cut(Bytes b, std::size_t dropped) {
@@ -380,10 +420,19 @@ inline std::vector<Case> cases() {
     }
     // Deflate streams that cost far more than their image: refused before they are inflated.
     for (auto& c : costly(1)) {
+        // Over 1 MiB, empty blocks are counted before their bytes are.
         std::string why = c.name.find("bomb") != std::string::npos ? "goes on after the image"
-                                                                   : "larger than the image needs";
+                                                                   : "more deflate blocks";
         add(c.name, std::move(c.bytes), why);
     }
+    // Empty blocks of each kind between the rows, as many bytes as the bound on bytes lets
+    // through: refused by their count at the first row, in a file just over 1 MiB.
+    add("empty-dynamic-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Dynamic, 90), "more deflate blocks");
+    add("empty-fixed-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Fixed, 880), "more deflate blocks");
+    add("empty-stored-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Stored, 220), "more deflate blocks");
     // The largest image whose only fault lies after its pixels: the first pass, which reads to
     // the end, finds it before the 64 MiB of RGBA are given.
     add("4096x4096-without-IEND", cut(image(4096, 4096, 8, Rgba), 12), cutShort);

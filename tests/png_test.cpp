@@ -395,9 +395,10 @@ TEST_F(PngDecoding, ReadingStopsAtTheFileSizeBound) {
 
 // The work a file costs follows its image: the bytes handed to libpng (which inflates all it is
 // handed) stay within what a sane encoder needs for the rows, plus libpng's read-ahead, however
-// long the stream goes on; the same files at six times the size cost exactly as much.
+// long the stream goes on. Over 1 MiB, where the blocks are counted too, the same files at three
+// times the size cost exactly as much, and no more than at 1 MiB.
 TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
-    auto small = craft::costly(1), large = craft::costly(6);
+    auto small = craft::costly(1), mid = craft::costly(2), large = craft::costly(6);
     ASSERT_EQ(small.size(), large.size());
     for (std::size_t i = 0; i < small.size(); ++i) {
         SCOPED_TRACE(small[i].name);
@@ -409,13 +410,18 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
         // row, 64 bytes. Images over 16 MiB of RGBA are read twice.
         std::uint64_t perPass = raw + raw / 8 + 24 * std::uint64_t{h} + 9216 + 8192 + 12 + 64;
         std::uint64_t bound = (std::uint64_t{w} * h * 4 > (16u << 20) ? 2 : 1) * perPass;
-        gfx::PngReadCount once, sixfold;
+        gfx::PngReadCount once, twice, sixfold;
         auto r = gfx::decodePng(b.data(), b.size(), &once);
+        auto r2 = gfx::decodePng(mid[i].bytes.data(), mid[i].bytes.size(), &twice);
         auto r6 = gfx::decodePng(large[i].bytes.data(), large[i].bytes.size(), &sixfold);
         EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r)) << describe(r);
-        EXPECT_EQ(describe(r6), describe(r));
+        EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r2)) << describe(r2);
+        EXPECT_EQ(describe(r6), describe(r2));
         EXPECT_LE(once.idatBytes, bound);
-        EXPECT_EQ(sixfold.bytes, once.bytes);
+        EXPECT_LE(twice.idatBytes, bound);
+        EXPECT_EQ(sixfold.bytes, twice.bytes);
+        EXPECT_EQ(sixfold.blocks, twice.blocks);
+        EXPECT_LE(twice.bytes, once.bytes);
         EXPECT_LT(once.bytes, b.size() / 8);
     }
     // A run of empty blocks before the pixels is refused within the margin: libpng has not yet
@@ -425,6 +431,79 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
     gfx::PngReadCount c;
     gfx::decodePng(empty.bytes.data(), empty.bytes.size(), &c);
     EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 24 + 8192 + 12);
+}
+
+// Empty blocks between the rows fit any bound on bytes (a stored row costs as much), so the
+// blocks are counted: no more than the rows reached so far need, by the formula of Png.cpp
+// (1 per 64 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
+// bound a file loads, with every block walked; a few blocks a row over it, it is refused; far
+// over it, refused in the first gap, after the same blocks and bytes however long the stream.
+TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
+    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 64 + 3 * rows + 16; };
+    struct Case {
+        const char* name;
+        std::uint32_t side;
+        craft::Empty kind;
+        std::size_t perGap; // empty blocks between every two rows
+        bool sound;
+    };
+    // zlib's rows take 2 blocks each (the row's, and its flush); the dynamic and fixed kinds add
+    // a stored block to end on a byte boundary. 1024 RGBA rows allow 67 blocks a row, 2100 ones
+    // (read twice, over 16 MiB of RGBA) 134.
+    for (const Case& c :
+         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 64, true},
+          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 64, true},
+          Case{"stored, at the bound", 1024, craft::Empty::Stored, 65, true},
+          Case{"stored, read twice", 2100, craft::Empty::Stored, 132, true},
+          Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 70, false},
+          Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 71, false},
+          Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 137, false}}) {
+        SCOPED_TRACE(c.name);
+        craft::Bytes png = craft::emptyBlocksBetweenRows(c.side, c.kind, c.perGap);
+        // A skipped comment of 1 MiB after the header: the blocks are counted over 1 MiB.
+        craft::Bytes text(1u << 20, 'x'), comment;
+        text[7] = 0;
+        craft::chunk(comment, "tEXt", text);
+        png.insert(png.begin() + 33, comment.begin(), comment.end());
+        std::uint64_t rowRaw = std::uint64_t{c.side} * 4 + 1, raw = rowRaw * c.side;
+        std::uint64_t passes = raw > (16u << 20) ? 2 : 1;
+        gfx::PngReadCount count;
+        auto r = gfx::decodePng(png.data(), png.size(), &count);
+        EXPECT_LE(count.blocks, passes * (bound(raw, c.side) + 1));
+        if (!c.sound) {
+            const auto* e = std::get_if<gfx::PngError>(&r);
+            ASSERT_NE(e, nullptr) << describe(r);
+            EXPECT_EQ(e->reason, "more deflate blocks than the image needs");
+            continue;
+        }
+        const auto* b = std::get_if<gfx::Bitmap>(&r);
+        ASSERT_NE(b, nullptr) << describe(r);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < b->rgba.size(); ++i)
+            wrong += b->rgba[i] != static_cast<std::uint8_t>(i / (rowRaw - 1) & 0xff);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GE(count.blocks, passes * (c.side - 1) * c.perGap);
+    }
+    // The weak spot of the bound on bytes: each kind as many bytes a row as it lets through,
+    // and four times as many. Refused at the block after row 0's allowance (it reaches row 1),
+    // within two of libpng's reads.
+    for (auto kind : {craft::Empty::Dynamic, craft::Empty::Fixed, craft::Empty::Stored}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::size_t perGap = kind == craft::Empty::Dynamic ? 360
+                             : kind == craft::Empty::Fixed ? 3600
+                                                           : 880;
+        craft::Bytes png = craft::emptyBlocksBetweenRows(1024, kind, perGap);
+        craft::Bytes longer = craft::emptyBlocksBetweenRows(1024, kind, 4 * perGap);
+        gfx::PngReadCount count, longerCount;
+        auto r = gfx::decodePng(png.data(), png.size(), &count);
+        auto rl = gfx::decodePng(longer.data(), longer.size(), &longerCount);
+        EXPECT_EQ(describe(r), "refused: more deflate blocks than the image needs");
+        EXPECT_EQ(describe(rl), describe(r));
+        EXPECT_LE(count.blocks, bound(4097, 2) + 1);
+        EXPECT_LE(count.idatBytes, 8 + 2 * PNG_IDAT_READ_SIZE);
+        EXPECT_EQ(longerCount.blocks, count.blocks);
+        EXPECT_EQ(longerCount.bytes, count.bytes);
+    }
 }
 
 // Encoder settings over the range zlib and libpng offer; none of their files may be refused.
@@ -491,7 +570,10 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
         {"noise grey 1x500", noise(1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
         {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
         {"noise grey+alpha interlaced 1x300", noise(1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
-        {"flat rgba 640x480", rgbaOfSize(640, 480)}};
+        {"flat rgba 640x480", rgbaOfSize(640, 480)},
+        // Over 1 MiB, where the deflate blocks are counted too: many thin rows, and Adam7.
+        {"noise grey 260x4096", noise(260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 600x600", noise(600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
     std::vector<EncoderSettings> settings;
     const char* levels[] = {"level 0", "level 1", "level 2", "level 3", "level 4",
                             "level 5", "level 6", "level 7", "level 8", "level 9"};
@@ -520,9 +602,14 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
             SCOPED_TRACE(std::string(name) + ", " + e.name);
             Bytes png = encode(spec, e);
             ASSERT_FALSE(png.empty());
-            auto r = gfx::decodePng(png.data(), png.size());
+            gfx::PngReadCount count;
+            auto r = gfx::decodePng(png.data(), png.size(), &count);
             const auto* b = std::get_if<gfx::Bitmap>(&r);
             ASSERT_NE(b, nullptr) << describe(r);
+            if (std::string(name).rfind("noise", 0) == 0 && spec.rows.size() > (1u << 20)) {
+                ASSERT_GT(png.size(), 1u << 20);
+                EXPECT_GT(count.blocks, 0u);
+            }
             int channels = static_cast<int>(spec.rows.size()) / (spec.width * spec.height);
             std::size_t wrong = 0;
             for (std::size_t i = 0; i < static_cast<std::size_t>(spec.width) * spec.height; ++i) {
