@@ -52,18 +52,22 @@ constexpr std::uint64_t kMargin = PNG_IDAT_READ_SIZE + 1024;
 constexpr std::uint64_t kTail = 64;
 
 // Byte counts cannot tell stored data from empty deflate blocks, which cost inflate time (a
-// dynamic one rebuilds its code tables) and give nothing. So the stream of a file over 1 MiB is
-// also inflated as it is handed to libpng, into a small buffer and a block at a time, and its
-// blocks are counted against the rows their output has reached (counting the one begun):
-// - per raw byte, 1/64: zlib ends a block every lit_bufsize - 1 symbols (127 at memLevel 1, the
-//   least), each at least a byte of output, and stored blocks hold more; half that, for margin;
+// dynamic one rebuilds its code tables: some 600 ns) and give nothing. So the stream of a file
+// over 1 MiB is also inflated as it is handed to libpng, into a small buffer and a block at a
+// time, and its blocks are counted against the rows their output has reached (the one begun
+// included):
+// - per raw byte, 1/128: zlib ends a block every lit_bufsize - 1 symbols, 127 at memLevel 1
+//   (the least), each symbol a byte or more; its stored blocks hold more. Other encoders
+//   (libdeflate, miniz, stb, Go, zopfli) make far larger blocks. 128 rather than 127 costs a
+//   block per 16256 raw bytes, which the per-row term covers for any row up to 48 KiB;
 // - per row, 3: a flush after each row ends the block in progress and adds an empty stored
 //   block (sync or full flush) or up to two empty fixed ones (a partial flush, in older zlib);
 // - once, 16: the last block and the empty ones around a final flush.
-// A smaller file cannot walk for long (inflate takes some 50 ns a byte of empty blocks), and
-// the sprites pay nothing for it.
+// The largest image thus allows some 540 000 blocks, as many as zlib at memLevel 1 makes of
+// it. A smaller file cannot walk for long (some 50 ns a byte of empty blocks), so the sprites
+// pay nothing for the check.
 constexpr std::uint64_t kBlockCheckBytes = std::uint64_t{1} << 20;
-constexpr std::uint64_t kRawPerBlock = 64;
+constexpr std::uint64_t kRawPerBlock = 128;
 constexpr std::uint64_t kBlocksPerRow = 3;
 constexpr std::uint64_t kBlocksOnce = 16;
 
@@ -200,15 +204,17 @@ void reachRows(BlockCheck& c) {
     }
 }
 
-// At the first IDAT data byte, when libpng has read the header.
+void startRows(ReadState* st, png_uint_32 h);
+
+// At the first IDAT data byte, when libpng has read the header. The rows' sizes are the file's
+// own, taken before the conversions to RGBA are set up.
 void startCheck(ReadState* st) {
     BlockCheck& c = st->check;
     c.started = true;
-    png_uint_32 w = png_get_image_width(st->png, st->info);
-    png_uint_32 h = png_get_image_height(st->png, st->info);
-    std::uint64_t bits =
-        std::uint64_t{png_get_channels(st->png, st->info)} * png_get_bit_depth(st->png, st->info);
-    bool interlaced = png_get_interlace_type(st->png, st->info) != PNG_INTERLACE_NONE;
+    if (st->pixelBits == 0) startRows(st, png_get_image_height(st->png, st->info));
+    png_uint_32 w = png_get_image_width(st->png, st->info), h = st->height;
+    auto bits = static_cast<std::uint64_t>(st->pixelBits);
+    bool interlaced = st->interlaced;
     c.passes = interlaced ? 7 : 1;
     for (int p = 0; p < c.passes; ++p) {
         png_uint_32 cols = interlaced ? PNG_PASS_COLS(w, p) : w;

@@ -133,7 +133,7 @@ struct BitWriter {
     }
 };
 
-// An empty dynamic-Huffman block (98 bits): it makes the inflater build its code tables and
+// An empty dynamic-Huffman block (90 bits): it makes the inflater build its code tables and
 // gives no output.
 inline void emptyDynamicBlock(BitWriter& w) {
     w.put(0b100, 3); // not final, dynamic codes
@@ -428,7 +428,7 @@ inline std::vector<Case> cases() {
     // Empty blocks of each kind between the rows, as many bytes as the bound on bytes lets
     // through: refused by their count at the first row, in a file just over 1 MiB.
     add("empty-dynamic-blocks-between-rows-1024x1024",
-        emptyBlocksBetweenRows(1024, Empty::Dynamic, 90), "more deflate blocks");
+        emptyBlocksBetweenRows(1024, Empty::Dynamic, 100), "more deflate blocks");
     add("empty-fixed-blocks-between-rows-1024x1024",
         emptyBlocksBetweenRows(1024, Empty::Fixed, 880), "more deflate blocks");
     add("empty-stored-blocks-between-rows-1024x1024",

@@ -435,11 +435,11 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
 
 // Empty blocks between the rows fit any bound on bytes (a stored row costs as much), so the
 // blocks are counted: no more than the rows reached so far need, by the formula of Png.cpp
-// (1 per 64 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
+// (1 per 128 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
 // bound a file loads, with every block walked; a few blocks a row over it, it is refused; far
 // over it, refused in the first gap, after the same blocks and bytes however long the stream.
 TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
-    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 64 + 3 * rows + 16; };
+    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 128 + 3 * rows + 16; };
     struct Case {
         const char* name;
         std::uint32_t side;
@@ -448,16 +448,16 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
         bool sound;
     };
     // zlib's rows take 2 blocks each (the row's, and its flush); the dynamic and fixed kinds add
-    // a stored block to end on a byte boundary. 1024 RGBA rows allow 67 blocks a row, 2100 ones
-    // (read twice, over 16 MiB of RGBA) 134.
+    // a stored block to end on a byte boundary. 1024 RGBA rows allow 35 blocks a row, 2100 ones
+    // (read twice, over 16 MiB of RGBA) 68.
     for (const Case& c :
-         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 64, true},
-          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 64, true},
-          Case{"stored, at the bound", 1024, craft::Empty::Stored, 65, true},
-          Case{"stored, read twice", 2100, craft::Empty::Stored, 132, true},
-          Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 70, false},
-          Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 71, false},
-          Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 137, false}}) {
+         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 32, true},
+          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 32, true},
+          Case{"stored, at the bound", 1024, craft::Empty::Stored, 33, true},
+          Case{"stored, read twice", 2100, craft::Empty::Stored, 66, true},
+          Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 38, false},
+          Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 39, false},
+          Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 71, false}}) {
         SCOPED_TRACE(c.name);
         craft::Bytes png = craft::emptyBlocksBetweenRows(c.side, c.kind, c.perGap);
         // A skipped comment of 1 MiB after the header: the blocks are counted over 1 MiB.
@@ -571,6 +571,8 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
         {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
         {"noise grey+alpha interlaced 1x300", noise(1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
         {"flat rgba 640x480", rgbaOfSize(640, 480)},
+        // Over 1 MiB with level 0 and with memLevel 1's smallest blocks.
+        {"flat rgba 1024x1400", rgbaOfSize(1024, 1400)},
         // Over 1 MiB, where the deflate blocks are counted too: many thin rows, and Adam7.
         {"noise grey 260x4096", noise(260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
         {"noise rgb interlaced 600x600", noise(600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
@@ -589,6 +591,9 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
                             : l == 1 ? "memLevel 1, level 1"
                                      : "memLevel 1, level 9",
                             l, Z_DEFAULT_STRATEGY, 1});
+    // The smallest blocks zlib makes: 127 symbols, here each a literal of its own.
+    settings.push_back({"memLevel 1, huffman only", 6, Z_HUFFMAN_ONLY, 1});
+    settings.push_back({"memLevel 1, rle", 6, Z_RLE, 1});
     settings.push_back({"memLevel 9, level 0", 0, Z_DEFAULT_STRATEGY, 9});
     settings.push_back({"window 256 bytes", 9, Z_DEFAULT_STRATEGY, 8, 8});
     settings.push_back({"flush every row", 6, Z_DEFAULT_STRATEGY, 8, 15, 1});
@@ -606,10 +611,15 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
             auto r = gfx::decodePng(png.data(), png.size(), &count);
             const auto* b = std::get_if<gfx::Bitmap>(&r);
             ASSERT_NE(b, nullptr) << describe(r);
-            if (std::string(name).rfind("noise", 0) == 0 && spec.rows.size() > (1u << 20)) {
+            // The blocks are counted over 1 MiB, where noise always is, and memLevel 1 Huffman
+            // codes of a large flat image (127-byte blocks, most of them dynamic) are.
+            bool large = spec.rows.size() > (1u << 20);
+            if (large && (std::string(name).rfind("noise", 0) == 0 ||
+                          (std::string(name) == "flat rgba 1024x1400" &&
+                           std::string(e.name) == "memLevel 1, huffman only"))) {
                 ASSERT_GT(png.size(), 1u << 20);
-                EXPECT_GT(count.blocks, 0u);
             }
+            EXPECT_EQ(count.blocks > 0, png.size() > (1u << 20));
             int channels = static_cast<int>(spec.rows.size()) / (spec.width * spec.height);
             std::size_t wrong = 0;
             for (std::size_t i = 0; i < static_cast<std::size_t>(spec.width) * spec.height; ++i) {
