@@ -67,17 +67,39 @@ BENCHMARK(BM_RefuseCostlyStream)
     ->Args({79, 4}) // 59 MiB of empty blocks before a sound 4096x4096 image
     ->Unit(benchmark::kMillisecond);
 
-// What the bound lets through: the largest image with 18000 bytes of empty blocks between every
-// two rows, as much as fits under the bound and the file limit. Accepted, and slow.
-void BM_DecodeEmptyBlocksBetweenRows(benchmark::State& state) {
-    craft::Bytes png = craft::emptyBlocksBetweenRows(18000);
+// Empty blocks between the rows, as many bytes as the bound on bytes lets through (18000 a
+// gap at 4096x4096, a 74 MB file; 9000 at 2048x2048), of each kind (range 0: the side, range
+// 1: dynamic, fixed, stored). Refused by their count at the first gap.
+void BM_RefuseEmptyBlocksBetweenRows(benchmark::State& state) {
+    auto side = static_cast<std::uint32_t>(state.range(0));
+    auto kind = static_cast<craft::Empty>(state.range(1));
+    std::size_t bytes = side == 4096 ? 18000 : 9000;
+    std::size_t blocks = kind == craft::Empty::Dynamic ? bytes * 8 / 90
+                         : kind == craft::Empty::Fixed ? bytes * 8 / 10
+                                                       : bytes / 5;
+    craft::Bytes png = craft::emptyBlocksBetweenRows(side, kind, blocks);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::PngError>(r)) state.SkipWithError("accepted");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RefuseEmptyBlocksBetweenRows)
+    ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The most empty dynamic blocks the count lets through, 256 between every two rows of the
+// largest image (each row allows 16385 / 64 + 3, and takes 3 of its own): accepted, and the
+// slowest a sound stream of that image gets for its blocks.
+void BM_DecodeAtTheBlockBound(benchmark::State& state) {
+    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 256);
     for (auto _ : state) {
         auto r = gfx::decodePng(png.data(), png.size());
         if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_DecodeEmptyBlocksBetweenRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DecodeAtTheBlockBound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The per-frame side: one lookup of a name among the 81.
 void BM_LookupSprite(benchmark::State& state) {

@@ -21,8 +21,24 @@ int main(int argc, char** argv) {
         auto mib = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
         for (auto& c : craft::costly(mib < 1 ? 1 : mib))
             cs.push_back({c.name, std::move(c.bytes), 0, c.sound, ""});
+        // Empty blocks between the rows, as many bytes as the bound on bytes lets through, of
+        // each kind: refused by their count. Not sized by MIB: they fill what their image allows.
         cs.push_back({"empty-blocks-between-rows-4096x4096", craft::emptyBlocksBetweenRows(18000),
-                      0, true, ""});
+                      0, false, ""});
+        for (std::uint32_t side : {2048u, 4096u}) {
+            std::size_t bytes = side == 4096 ? 18000 : 9000; // a gap, of 9/8 of a row's
+            std::string at = "-" + std::to_string(side) + "x" + std::to_string(side);
+            cs.push_back(
+                {"empty-dynamic-blocks-between-rows" + at,
+                 craft::emptyBlocksBetweenRows(side, craft::Empty::Dynamic, bytes * 8 / 90), 0,
+                 false, ""});
+            cs.push_back({"empty-fixed-blocks-between-rows" + at,
+                          craft::emptyBlocksBetweenRows(side, craft::Empty::Fixed, bytes * 8 / 10),
+                          0, false, ""});
+            cs.push_back({"empty-stored-blocks-between-rows" + at,
+                          craft::emptyBlocksBetweenRows(side, craft::Empty::Stored, bytes / 5), 0,
+                          false, ""});
+        }
     } else {
         cs = craft::cases();
     }
