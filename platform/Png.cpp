@@ -70,6 +70,10 @@ constexpr std::uint64_t kBlockCheckBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRawPerBlock = 128;
 constexpr std::uint64_t kBlocksPerRow = 3;
 constexpr std::uint64_t kBlocksOnce = 16;
+// A large image is read twice, and only its first pass inflates to count the blocks: that costs
+// the second pass a CRC of its IDAT data instead, checked at every MiB of it against the first.
+// A file rewritten in between is refused within a MiB of the change: too little to walk for long.
+constexpr std::uint64_t kIdatMark = std::uint64_t{1} << 20;
 
 // What we still read: IHDR, PLTE, IDAT and IEND (critical, handled by libpng) and tRNS. The rest
 // are known to libpng but change nothing in our pixels (we apply no gamma, colour profile, sBIT
@@ -87,6 +91,11 @@ struct Source {
     std::FILE* file = nullptr;
     std::uint64_t total = 0; // the file's size when opened
     PngReadCount count;      // over every pass
+    // The blocks were counted by a first pass, which kept the CRC of the IDAT data at every MiB
+    // of it; the second pass checks that it reads the same.
+    bool blocksCounted = false;
+    std::uint32_t idatMarks[kMaxFileBytes / kIdatMark + 1] = {};
+    int marks = 0;
 
     bool read(std::uint8_t* out, std::size_t n) {
         if (file) {
@@ -146,6 +155,10 @@ struct ReadState {
     std::uint64_t tailStart = 0;
     bool inTail = false;
     BlockCheck check;
+    // Whether this pass keeps or checks the CRCs of the IDAT data; how far it has got.
+    bool keepMarks = false, checkMarks = false;
+    std::uint64_t idatData = 0;
+    uLong idatCrc = 0;
     char error[200] = {};
     char warning[120] = {};
 };
@@ -278,6 +291,28 @@ void inflateChecked(ReadState* st, const png_byte* p, std::size_t n) {
     }
 }
 
+// Keeps, or checks against those kept, the CRC of the IDAT data at every MiB of it.
+void markIdat(ReadState* st, const png_byte* p, std::size_t n) {
+    Source& src = *st->src;
+    while (n > 0) {
+        std::uint64_t toMark = kIdatMark - st->idatData % kIdatMark;
+        auto k = static_cast<std::size_t>(std::min<std::uint64_t>(n, toMark));
+        st->idatCrc = crc32(st->idatCrc, p, static_cast<uInt>(k));
+        st->idatData += k;
+        p += k;
+        n -= k;
+        if (st->idatData % kIdatMark != 0) break;
+        auto i = static_cast<int>(st->idatData / kIdatMark) - 1;
+        if (i >= static_cast<int>(std::size(src.idatMarks))) break;
+        if (st->keepMarks) {
+            src.idatMarks[i] = static_cast<std::uint32_t>(st->idatCrc);
+            src.marks = i + 1;
+        } else if (i >= src.marks || src.idatMarks[i] != static_cast<std::uint32_t>(st->idatCrc)) {
+            png_error(st->png, "file changed while read");
+        }
+    }
+}
+
 // Follows the chunks in the bytes just handed to libpng and refuses the file as soon as they
 // cost more than the image: libpng has not seen them yet.
 void observe(ReadState* st, const png_byte* p, std::size_t n) {
@@ -306,9 +341,10 @@ void observe(ReadState* st, const png_byte* p, std::size_t n) {
             continue;
         }
         std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, st->left));
-        if (st->inIdat && st->check.on && st->left > 4) {
+        if (st->inIdat && st->left > 4) {
             auto data = static_cast<std::size_t>(std::min<std::uint64_t>(k, st->left - 4));
-            inflateChecked(st, p, data);
+            if (st->check.on) inflateChecked(st, p, data);
+            if (st->keepMarks || st->checkMarks) markIdat(st, p, data);
         }
         st->left -= k;
         if (st->inIdat) st->idatBytes += k;
@@ -445,7 +481,8 @@ struct Pass {
     ReadState st;
     explicit Pass(Source& src) {
         st.src = &src;
-        st.check.on = src.total > kBlockCheckBytes;
+        st.check.on = src.total > kBlockCheckBytes && !src.blocksCounted;
+        st.checkMarks = src.blocksCounted;
     }
     ~Pass() { finish(&st); }
     Pass(const Pass&) = delete;
@@ -490,7 +527,9 @@ PngResult decodeSource(Source& src) {
         if (rowBytes * h > kMaxSampleBytes) return PngError{"image data larger than 64 MiB"};
         if (static_cast<std::size_t>(w) * h * 4 <= kDirectDecodeBytes) return readBitmap(p, w, h);
         std::vector<png_byte> scratch(rowBytes);
+        p.st.keepMarks = p.st.check.on;
         if (!verifyStream(&p.st, scratch.data(), w, h)) return p.failure();
+        src.blocksCounted = p.st.check.on;
     }
     // Sound to its end: decode again, for real.
     if (!src.rewind() || !readSignature(src)) return PngError{"cannot read the file again"};

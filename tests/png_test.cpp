@@ -466,10 +466,11 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
         craft::chunk(comment, "tEXt", text);
         png.insert(png.begin() + 33, comment.begin(), comment.end());
         std::uint64_t rowRaw = std::uint64_t{c.side} * 4 + 1, raw = rowRaw * c.side;
-        std::uint64_t passes = raw > (16u << 20) ? 2 : 1;
+        // Read twice or not, the blocks are counted once: the second pass checks that it
+        // reads what the first counted.
         gfx::PngReadCount count;
         auto r = gfx::decodePng(png.data(), png.size(), &count);
-        EXPECT_LE(count.blocks, passes * (bound(raw, c.side) + 1));
+        EXPECT_LE(count.blocks, bound(raw, c.side) + 1);
         if (!c.sound) {
             const auto* e = std::get_if<gfx::PngError>(&r);
             ASSERT_NE(e, nullptr) << describe(r);
@@ -482,7 +483,7 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
         for (std::size_t i = 0; i < b->rgba.size(); ++i)
             wrong += b->rgba[i] != static_cast<std::uint8_t>(i / (rowRaw - 1) & 0xff);
         EXPECT_EQ(wrong, 0u);
-        EXPECT_GE(count.blocks, passes * (c.side - 1) * c.perGap);
+        EXPECT_GE(count.blocks, (c.side - 1) * c.perGap);
     }
     // The weak spot of the bound on bytes: each kind as many bytes a row as it lets through,
     // and four times as many. Refused at the block after row 0's allowance (it reaches row 1),
