@@ -88,11 +88,11 @@ BENCHMARK(BM_RefuseEmptyBlocksBetweenRows)
     ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The most empty dynamic blocks the count lets through, 256 between every two rows of the
-// largest image (each row allows 16385 / 64 + 3, and takes 3 of its own): accepted, and the
-// slowest a sound stream of that image gets for its blocks.
+// The most empty dynamic blocks the count lets through, 128 between every two rows of the
+// largest image (each row allows 16385 / 128 + 3, and takes 3 of its own): accepted, and the
+// slowest a stream of that image gets for its blocks.
 void BM_DecodeAtTheBlockBound(benchmark::State& state) {
-    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 256);
+    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 128);
     for (auto _ : state) {
         auto r = gfx::decodePng(png.data(), png.size());
         if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");

@@ -36,6 +36,9 @@ struct PngReadCount {
 // deflate stream larger than any sane encoder makes of the rows decoded so far (about 9/8 of
 // their bytes, plus a few bytes a row and 9 KiB), or one that goes on after the last row. Both
 // are seen as the bytes are handed to libpng, before it inflates them; `count` reports them.
+// In a file over 1 MiB the stream's deflate blocks are counted too, just ahead of libpng: more
+// than one per 128 bytes of the rows reached, 3 per row and 16 (empty blocks cost inflate time
+// and fit the byte bound) refuse the file at once. An image read twice is counted once.
 PngResult decodePng(const std::uint8_t* data, std::size_t size, PngReadCount* count = nullptr);
 // Reads the file as a stream: the signature is checked before anything more is read. A path that
 // is not a regular file when opened (a folder, a FIFO) is refused without waiting.
