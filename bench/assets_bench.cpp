@@ -43,6 +43,64 @@ void BM_DecodeLargestImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLargestImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Files whose deflate stream costs far more than their image, at the sizes of the sprite limit
+// (range 0: the file's MiB, range 1: which of craft::costly's files). Each is refused after
+// what its image needs, so the time should not grow with the file.
+void BM_RefuseCostlyStream(benchmark::State& state) {
+    auto all = craft::costly(static_cast<std::uint32_t>(state.range(0)));
+    const auto& c = all[static_cast<std::size_t>(state.range(1))];
+    state.SetLabel(c.name);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(c.bytes.data(), c.bytes.size());
+        if (!std::holds_alternative<gfx::PngError>(r)) state.SkipWithError("accepted");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RefuseCostlyStream)
+    ->Args({1, 0})  // 8x8 zeros, the stream holds 1 GiB of zeros
+    ->Args({20, 0}) // 20 GiB
+    ->Args({79, 0}) // 79 GiB
+    ->Args({1, 1})  // the same behind a 4096x4096 image
+    ->Args({1, 2})  // 8x8 zeros, the stream in 64 KiB IDAT chunks
+    ->Args({20, 3}) // empty blocks before a sound 8x8 image
+    ->Args({79, 3})
+    ->Args({79, 4}) // 59 MiB of empty blocks before a sound 4096x4096 image
+    ->Unit(benchmark::kMillisecond);
+
+// Empty blocks between the rows, as many bytes as the bound on bytes lets through (18000 a
+// gap at 4096x4096, a 74 MB file; 9000 at 2048x2048), of each kind (range 0: the side, range
+// 1: dynamic, fixed, stored). Refused by their count at the first gap.
+void BM_RefuseEmptyBlocksBetweenRows(benchmark::State& state) {
+    auto side = static_cast<std::uint32_t>(state.range(0));
+    auto kind = static_cast<craft::Empty>(state.range(1));
+    std::size_t bytes = side == 4096 ? 18000 : 9000;
+    std::size_t blocks = kind == craft::Empty::Dynamic ? bytes * 8 / 90
+                         : kind == craft::Empty::Fixed ? bytes * 8 / 10
+                                                       : bytes / 5;
+    craft::Bytes png = craft::emptyBlocksBetweenRows(side, kind, blocks);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::PngError>(r)) state.SkipWithError("accepted");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RefuseEmptyBlocksBetweenRows)
+    ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The most empty dynamic blocks the count lets through, 128 between every two rows of the
+// largest image (each row allows 16385 / 128 + 3, and takes 3 of its own): accepted, and the
+// slowest a stream of that image gets for its blocks.
+void BM_DecodeAtTheBlockBound(benchmark::State& state) {
+    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 128);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DecodeAtTheBlockBound)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The per-frame side: one lookup of a name among the 81.
 void BM_LookupSprite(benchmark::State& state) {
     std::vector<std::pair<vorn::Asset, gfx::Picture>> loaded;

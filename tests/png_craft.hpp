@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +96,226 @@ inline Bytes image(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour 
     chunk(b, "IDAT", pixelStream(w, h, depth, colour));
     chunk(b, "IEND", {});
     return b;
+}
+
+// ---------------------------------------------------------------- deflate streams that cost more
+// than their image: built from repeated pieces, so even a gigabyte of zeros takes no time.
+
+// One non-final deflate block of `zeros` zero bytes that ends on a byte boundary. Its matches
+// only reach back over zeros, so it may follow any zeros, itself included.
+inline Bytes zeroBlock(std::size_t zeros) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    Bytes in(zeros, 0), out(deflateBound(&z, static_cast<uLong>(zeros)) + 16);
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Writes bits least significant first, as deflate does.
+struct BitWriter {
+    Bytes out;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    void put(std::uint32_t v, int n) {
+        acc |= v << bits;
+        bits += n;
+        while (bits >= 8) {
+            out.push_back(static_cast<std::uint8_t>(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+};
+
+// An empty dynamic-Huffman block (90 bits): it makes the inflater build its code tables and
+// gives no output.
+inline void emptyDynamicBlock(BitWriter& w) {
+    w.put(0b100, 3); // not final, dynamic codes
+    w.put(0, 5);     // 257 literal/length codes
+    w.put(0, 5);     // 1 distance code
+    w.put(14, 4);    // 18 code length code lengths, in the format's order 16 17 18 0 8 7 ... 2 14 1
+    for (int k = 0; k < 18; ++k)
+        w.put(k == 2 || k == 17 ? 1 : 0, 3); // symbols 18 and 1 get one bit each
+    w.put(1, 1);                             // 18: 138 zero lengths
+    w.put(127, 7);
+    w.put(1, 1); // 18: 118 zero lengths, up to the end-of-block symbol
+    w.put(107, 7);
+    w.put(0, 1); // 1: the end-of-block symbol is the only literal/length code
+    w.put(0, 1); // 1: one distance code
+    w.put(0, 1); // the block's only symbol: end of block
+}
+
+// Eight empty dynamic-Huffman blocks, which end on a byte boundary.
+inline Bytes emptyBlocks8() {
+    BitWriter w;
+    for (int i = 0; i < 8; ++i)
+        emptyDynamicBlock(w);
+    return w.out;
+}
+
+// Each kind of empty block walks differently through inflate: code tables built, the fixed
+// tables, a length and its complement.
+enum class Empty { Dynamic, Fixed, Stored };
+
+// `n` empty non-final blocks of a kind, from a byte boundary to one: a stored kind needs none,
+// the others end with one more, stored, block that pads to the boundary.
+inline Bytes emptyBlocks(Empty kind, std::size_t n) {
+    BitWriter w;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind == Empty::Dynamic) emptyDynamicBlock(w);
+        if (kind == Empty::Fixed) w.put(0b010, 10); // not final, fixed codes; end of block
+        if (kind == Empty::Stored) w.out.insert(w.out.end(), {0x00, 0x00, 0x00, 0xff, 0xff});
+    }
+    if (kind != Empty::Stored) {
+        w.put(0, 3);
+        if (w.bits) w.put(0, 8 - w.bits);
+        w.out.insert(w.out.end(), {0x00, 0x00, 0xff, 0xff});
+    }
+    return w.out;
+}
+
+// Repeats `unit` until `bytes` are reached (at least once).
+inline void repeatTo(Bytes& out, const Bytes& unit, std::size_t bytes) {
+    std::size_t end = out.size() + bytes;
+    do
+        out.insert(out.end(), unit.begin(), unit.end());
+    while (out.size() < end);
+}
+
+inline void putAdler(Bytes& out, std::uint32_t adler) {
+    put32(out, adler);
+}
+
+// An empty final block with fixed codes, then the checksum.
+inline void finishStream(Bytes& out, std::uint32_t adler) {
+    out.insert(out.end(), {0x03, 0x00});
+    putAdler(out, adler);
+}
+
+// A zlib stream of about `bytes` bytes holding a thousand times as many zeros.
+inline Bytes zeroStream(std::size_t bytes) {
+    const std::size_t unit = std::size_t{1} << 20;
+    Bytes block = zeroBlock(unit), out = {0x78, 0xda};
+    std::uint64_t zeros = 0;
+    do {
+        out.insert(out.end(), block.begin(), block.end());
+        zeros += unit;
+    } while (out.size() + block.size() <= bytes);
+    finishStream(out, static_cast<std::uint32_t>(zeros % 65521) << 16 | 1);
+    return out;
+}
+
+// The zlib stream of `rows` (raw, each with its filter byte), with `pad` (whole empty blocks
+// from a byte boundary to one) before the first row, or between every two rows when `between`
+// is set; then each row ends with a sync flush, which ends its block and adds an empty one.
+inline Bytes paddedStream(const std::vector<Bytes>& rows, const Bytes& pad, bool between) {
+    Bytes out = {0x78, 0x01};
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    uLong adler = adler32(0, nullptr, 0);
+    std::uint8_t buf[1 << 16];
+    if (!between) out.insert(out.end(), pad.begin(), pad.end());
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (between && y > 0) out.insert(out.end(), pad.begin(), pad.end());
+        adler = adler32(adler, rows[y].data(), static_cast<uInt>(rows[y].size()));
+        z.next_in = const_cast<std::uint8_t*>(rows[y].data());
+        z.avail_in = static_cast<uInt>(rows[y].size());
+        int flush = y + 1 == rows.size() ? Z_FINISH : between ? Z_SYNC_FLUSH : Z_NO_FLUSH;
+        do {
+            z.next_out = buf;
+            z.avail_out = sizeof buf;
+            deflate(&z, flush);
+            out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    putAdler(out, static_cast<std::uint32_t>(adler));
+    return out;
+}
+
+// The same with about `emptyBytes` of empty dynamic blocks.
+inline Bytes paddedStream(const std::vector<Bytes>& rows, std::size_t emptyBytes, bool between) {
+    Bytes pad;
+    if (emptyBytes) {
+        repeatTo(pad, emptyBlocks8(), emptyBytes);
+        // An empty stored block puts the stream back on a byte boundary.
+        pad.insert(pad.end(), {0x00, 0x00, 0x00, 0xff, 0xff});
+    }
+    return paddedStream(rows, pad, between);
+}
+
+// The rows of pixelStream's image, filter bytes included.
+inline std::vector<Bytes> pixelRows(std::uint32_t w, std::uint32_t h, std::uint8_t depth,
+                                    Colour colour) {
+    std::vector<Bytes> rows;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        Bytes row(rowBytes(w, depth, colour) + 1, static_cast<std::uint8_t>(y & 0xff));
+        row[0] = 0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A PNG of the given header around `stream`, in IDAT chunks of at most `idatSize` bytes (by
+// default just under 1 MiB, which no chunk length limit refuses).
+inline Bytes wrap(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour,
+                  const Bytes& stream, std::size_t idatSize = 1000000) {
+    Bytes b = signature();
+    chunk(b, "IHDR", ihdr(w, h, depth, colour));
+    for (std::size_t at = 0; at < stream.size(); at += idatSize) {
+        std::size_t n = std::min(idatSize, stream.size() - at);
+        chunk(b, "IDAT",
+              Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                    stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
+    }
+    chunk(b, "IEND", {});
+    return b;
+}
+
+// The files whose deflate stream costs more than their image, at a size: `mib` is the size of
+// the file in MiB (at least 1). Each stays refused, or loaded where sound, at any size.
+struct Costly {
+    std::string name;
+    Bytes bytes;
+    bool sound;
+};
+
+inline std::vector<Costly> costly(std::uint32_t mib) {
+    const std::size_t bytes = std::size_t{mib} << 20;
+    const std::string at = "-" + std::to_string(mib) + "MiB";
+    std::vector<Costly> cs;
+    Bytes bomb = zeroStream(bytes - 1024);
+    cs.push_back({"zero-bomb-8x8" + at, wrap(8, 8, 8, Rgba, bomb), false});
+    cs.push_back({"zero-bomb-4096x4096" + at, wrap(4096, 4096, 8, Rgba, bomb), false});
+    cs.push_back({"zero-bomb-8x8-64KiB-IDATs" + at, wrap(8, 8, 8, Rgba, bomb, 65536), false});
+    bomb = {};
+    cs.push_back({"empty-blocks-then-8x8" + at,
+                  wrap(8, 8, 8, Rgba, paddedStream(pixelRows(8, 8, 8, Rgba), bytes, false)),
+                  false});
+    // The largest image behind 3/4 of the file size in empty blocks.
+    cs.push_back({"empty-blocks-then-4096x4096" + at,
+                  wrap(4096, 4096, 8, Rgba,
+                       paddedStream(pixelRows(4096, 4096, 8, Rgba), bytes / 4 * 3, false)),
+                  false});
+    return cs;
+}
+
+// The largest image with `perRow` bytes of empty blocks between every two rows: as much as a
+// bound on the stream by the size of the rows read so far lets through.
+inline Bytes emptyBlocksBetweenRows(std::size_t perRow) {
+    return wrap(4096, 4096, 8, Rgba, paddedStream(pixelRows(4096, 4096, 8, Rgba), perRow, true));
+}
+
+// A square RGBA image with `blocks` empty blocks of a kind between every two rows.
+inline Bytes emptyBlocksBetweenRows(std::uint32_t side, Empty kind, std::size_t blocks) {
+    return wrap(side, side, 8, Rgba,
+                paddedStream(pixelRows(side, side, 8, Rgba), emptyBlocks(kind, blocks), true));
 }
 
 inline Bytes cut(Bytes b, std::size_t dropped) {
@@ -196,9 +418,45 @@ inline std::vector<Case> cases() {
         chunk(e, "VRNM", {'a', 'n', 'y'});
         add("unknown-critical-chunk", image(8, 8, 8, Rgba, e), "unhandled critical");
     }
+    // Deflate streams that cost far more than their image: refused before they are inflated.
+    for (auto& c : costly(1)) {
+        // Over 1 MiB, empty blocks are counted before their bytes are.
+        std::string why = c.name.find("bomb") != std::string::npos ? "goes on after the image"
+                                                                   : "more deflate blocks";
+        add(c.name, std::move(c.bytes), why);
+    }
+    // Empty blocks of each kind between the rows, as many bytes as the bound on bytes lets
+    // through: refused by their count at the first row, in a file just over 1 MiB.
+    add("empty-dynamic-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Dynamic, 100), "more deflate blocks");
+    add("empty-fixed-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Fixed, 880), "more deflate blocks");
+    add("empty-stored-blocks-between-rows-1024x1024",
+        emptyBlocksBetweenRows(1024, Empty::Stored, 220), "more deflate blocks");
+    // The largest image whose only fault lies after its pixels: the first pass, which reads to
+    // the end, finds it before the 64 MiB of RGBA are given.
+    add("4096x4096-without-IEND", cut(image(4096, 4096, 8, Rgba), 12), cutShort);
+    // A skipped chunk over 1 MiB (a large comment or colour profile) in a sound image.
+    {
+        Bytes e;
+        Bytes text(3u << 20, 'x');
+        text[7] = 0;
+        chunk(e, "tEXt", text);
+        add("tEXt-3MiB", image(8, 8, 8, Rgba, e), "");
+    }
+    // An unknown critical chunk after the pixels.
+    {
+        Bytes after = cut(image(8, 8, 8, Rgba), 12);
+        chunk(after, "VRNM", {'a', 'n', 'y'});
+        chunk(after, "IEND", {});
+        add("unknown-critical-chunk-after-pixels", after, "unhandled critical");
+    }
     // Files of 2 GiB: zeros, or zeros after a PNG signature.
     cs.push_back({"zeros-2GiB", {}, kTwoGiB, false, "not a PNG"});
     cs.push_back({"signature-then-zeros-2GiB", signature(), kTwoGiB, false, "invalid chunk type"});
+    // A sound image in a file over the 80 MiB limit: the limit is the file's, not the image's.
+    cs.push_back({"sound-8x8-in-81MiB", image(8, 8, 8, Rgba), std::uint64_t{81} << 20, false,
+                  "file is too large"});
     return cs;
 }
 

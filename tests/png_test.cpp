@@ -7,14 +7,19 @@
 #include <malloc.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -242,6 +247,10 @@ TEST_F(PngDecoding, UnreadableFileEndsTheProgramWithItsPath) {
 
 // ---------------------------------------------------------------- hostile files
 
+std::uint32_t load32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
 std::string describe(const gfx::PngResult& r) {
     if (const auto* e = std::get_if<gfx::PngError>(&r)) return "refused: " + e->reason;
     const auto& b = std::get<gfx::Bitmap>(r);
@@ -317,7 +326,9 @@ TEST_F(PngDecoding, LargeImagesDecodeRowForRow) {
 }
 
 // The chunks that are skipped unread (colour space, gamma, significant bits, background, text)
-// never changed our pixels; an extreme gamma shows it.
+// never changed our pixels; an extreme gamma shows it. Faulty ones would be refused if parsed;
+// sound ones, valid for each colour type, would change the pixels if applied: a gamma of 0.1,
+// two significant bits a sample, and a background behind the partly transparent rows.
 TEST_F(PngDecoding, SkippedColourChunksLeaveThePixelsAsTheyWere) {
     craft::Bytes extra;
     craft::chunk(extra, "gAMA", {0, 0, 0x27, 0x10}); // 0.1
@@ -330,6 +341,28 @@ TEST_F(PngDecoding, SkippedColourChunksLeaveThePixelsAsTheyWere) {
         SCOPED_TRACE(static_cast<int>(colour));
         craft::Bytes plain = craft::image(16, 8, 8, colour);
         craft::Bytes marked = craft::image(16, 8, 8, colour, extra);
+        auto a = gfx::decodePng(plain.data(), plain.size());
+        auto b = gfx::decodePng(marked.data(), marked.size());
+        ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(a)) << describe(a);
+        ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(b)) << describe(b);
+        EXPECT_EQ(std::get<gfx::Bitmap>(a).rgba, std::get<gfx::Bitmap>(b).rgba);
+    }
+    struct Sound {
+        craft::Colour colour;
+        std::size_t samples; // per pixel, for sBIT
+        craft::Bytes background;
+    };
+    for (const Sound& c :
+         {Sound{craft::Rgba, 4, {0, 200, 0, 9, 0, 90}}, Sound{craft::GreyAlpha, 2, {0, 200}},
+          Sound{craft::Rgb, 3, {0, 200, 0, 9, 0, 90}}, Sound{craft::Grey, 1, {0, 200}},
+          Sound{craft::Indexed, 3, {7}}}) {
+        SCOPED_TRACE("sound chunks, colour type " + std::to_string(static_cast<int>(c.colour)));
+        craft::Bytes chunks;
+        craft::chunk(chunks, "gAMA", {0, 0, 0x27, 0x10});
+        craft::chunk(chunks, "sBIT", craft::Bytes(c.samples, 2));
+        craft::chunk(chunks, "bKGD", c.background);
+        craft::Bytes plain = craft::image(16, 200, 8, c.colour);
+        craft::Bytes marked = craft::image(16, 200, 8, c.colour, chunks);
         auto a = gfx::decodePng(plain.data(), plain.size());
         auto b = gfx::decodePng(marked.data(), marked.size());
         ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(a)) << describe(a);
@@ -358,6 +391,304 @@ TEST_F(PngDecoding, ReadingStopsAtTheFileSizeBound) {
     ::close(fd);
     EXPECT_NE(describe(gfx::decodePngFile(path)).find("refused: file is too large"),
               std::string::npos);
+}
+
+// The work a file costs follows its image: the bytes handed to libpng (which inflates all it is
+// handed) stay within what a sane encoder needs for the rows, plus libpng's read-ahead, however
+// long the stream goes on. Over 1 MiB, where the blocks are counted too, the same files at three
+// times the size cost exactly as much, and no more than at 1 MiB.
+TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
+    auto small = craft::costly(1), mid = craft::costly(2), large = craft::costly(6);
+    ASSERT_EQ(small.size(), large.size());
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        SCOPED_TRACE(small[i].name);
+        const craft::Bytes& b = small[i].bytes;
+        std::uint32_t w = load32(b.data() + 16), h = load32(b.data() + 20);
+        std::uint64_t raw = (std::uint64_t{w} * 4 + 1) * h; // all are 8-bit RGBA
+        // Stored rows, 1/8 for fixed codes, 24 bytes a row, 9 KiB of margin; then, past the
+        // bound, one more read of libpng's (8 KiB and a chunk boundary) or, past the last
+        // row, 64 bytes. Images over 16 MiB of RGBA are read twice.
+        std::uint64_t perPass = raw + raw / 8 + 24 * std::uint64_t{h} + 9216 + 8192 + 12 + 64;
+        std::uint64_t bound = (std::uint64_t{w} * h * 4 > (16u << 20) ? 2 : 1) * perPass;
+        gfx::PngReadCount once, twice, sixfold;
+        auto r = gfx::decodePng(b.data(), b.size(), &once);
+        auto r2 = gfx::decodePng(mid[i].bytes.data(), mid[i].bytes.size(), &twice);
+        auto r6 = gfx::decodePng(large[i].bytes.data(), large[i].bytes.size(), &sixfold);
+        EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r)) << describe(r);
+        EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r2)) << describe(r2);
+        EXPECT_EQ(describe(r6), describe(r2));
+        EXPECT_LE(once.idatBytes, bound);
+        EXPECT_LE(twice.idatBytes, bound);
+        EXPECT_EQ(sixfold.bytes, twice.bytes);
+        EXPECT_EQ(sixfold.blocks, twice.blocks);
+        EXPECT_LE(twice.bytes, once.bytes);
+        EXPECT_LT(once.bytes, b.size() / 8);
+    }
+    // A run of empty blocks before the pixels is refused within the margin: libpng has not yet
+    // been handed a whole first row's worth of it.
+    const auto& empty = small[3];
+    ASSERT_EQ(empty.name, "empty-blocks-then-8x8-1MiB");
+    gfx::PngReadCount c;
+    gfx::decodePng(empty.bytes.data(), empty.bytes.size(), &c);
+    EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 24 + 8192 + 12);
+}
+
+// Empty blocks between the rows fit any bound on bytes (a stored row costs as much), so the
+// blocks are counted: no more than the rows reached so far need, by the formula of Png.cpp
+// (1 per 128 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
+// bound a file loads, with every block walked; a few blocks a row over it, it is refused; far
+// over it, refused in the first gap, after the same blocks and bytes however long the stream.
+TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
+    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 128 + 3 * rows + 16; };
+    struct Case {
+        const char* name;
+        std::uint32_t side;
+        craft::Empty kind;
+        std::size_t perGap; // empty blocks between every two rows
+        bool sound;
+    };
+    // zlib's rows take 2 blocks each (the row's, and its flush); the dynamic and fixed kinds add
+    // a stored block to end on a byte boundary. 1024 RGBA rows allow 35 blocks a row, 2100 ones
+    // (read twice, over 16 MiB of RGBA) 68.
+    for (const Case& c :
+         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 32, true},
+          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 32, true},
+          Case{"stored, at the bound", 1024, craft::Empty::Stored, 33, true},
+          Case{"stored, read twice", 2100, craft::Empty::Stored, 66, true},
+          Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 38, false},
+          Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 39, false},
+          Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 71, false}}) {
+        SCOPED_TRACE(c.name);
+        craft::Bytes png = craft::emptyBlocksBetweenRows(c.side, c.kind, c.perGap);
+        // A skipped comment of 1 MiB after the header: the blocks are counted over 1 MiB.
+        craft::Bytes text(1u << 20, 'x'), comment;
+        text[7] = 0;
+        craft::chunk(comment, "tEXt", text);
+        png.insert(png.begin() + 33, comment.begin(), comment.end());
+        std::uint64_t rowRaw = std::uint64_t{c.side} * 4 + 1, raw = rowRaw * c.side;
+        // Read twice or not, the blocks are counted once: the second pass checks that it
+        // reads what the first counted.
+        gfx::PngReadCount count;
+        auto r = gfx::decodePng(png.data(), png.size(), &count);
+        EXPECT_LE(count.blocks, bound(raw, c.side) + 1);
+        if (!c.sound) {
+            const auto* e = std::get_if<gfx::PngError>(&r);
+            ASSERT_NE(e, nullptr) << describe(r);
+            EXPECT_EQ(e->reason, "more deflate blocks than the image needs");
+            continue;
+        }
+        const auto* b = std::get_if<gfx::Bitmap>(&r);
+        ASSERT_NE(b, nullptr) << describe(r);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < b->rgba.size(); ++i)
+            wrong += b->rgba[i] != static_cast<std::uint8_t>(i / (rowRaw - 1) & 0xff);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GE(count.blocks, (c.side - 1) * c.perGap);
+    }
+    // The weak spot of the bound on bytes: each kind as many bytes a row as it lets through,
+    // and four times as many. Refused at the block after row 0's allowance (it reaches row 1),
+    // within two of libpng's reads.
+    for (auto kind : {craft::Empty::Dynamic, craft::Empty::Fixed, craft::Empty::Stored}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::size_t perGap = kind == craft::Empty::Dynamic ? 360
+                             : kind == craft::Empty::Fixed ? 3600
+                                                           : 880;
+        craft::Bytes png = craft::emptyBlocksBetweenRows(1024, kind, perGap);
+        craft::Bytes longer = craft::emptyBlocksBetweenRows(1024, kind, 4 * perGap);
+        gfx::PngReadCount count, longerCount;
+        auto r = gfx::decodePng(png.data(), png.size(), &count);
+        auto rl = gfx::decodePng(longer.data(), longer.size(), &longerCount);
+        EXPECT_EQ(describe(r), "refused: more deflate blocks than the image needs");
+        EXPECT_EQ(describe(rl), describe(r));
+        EXPECT_LE(count.blocks, bound(4097, 2) + 1);
+        EXPECT_LE(count.idatBytes, 8 + 2 * PNG_IDAT_READ_SIZE);
+        EXPECT_EQ(longerCount.blocks, count.blocks);
+        EXPECT_EQ(longerCount.bytes, count.bytes);
+    }
+}
+
+// Encoder settings over the range zlib and libpng offer; none of their files may be refused.
+struct EncoderSettings {
+    const char* name;
+    int level = 6, strategy = Z_DEFAULT_STRATEGY, memLevel = 8, windowBits = 15;
+    int flushRows = 0;        // a sync flush every this many rows
+    std::size_t idatSize = 0; // libpng's buffer, which sets the IDAT chunk size
+    int filters = PNG_ALL_FILTERS;
+};
+
+Bytes encode(const PngSpec& s, const EncoderSettings& e) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), d, d + n);
+        },
+        [](png_structp) {}); // a null one would fflush the vector
+    png_set_compression_level(png, e.level);
+    png_set_compression_strategy(png, e.strategy);
+    png_set_compression_mem_level(png, e.memLevel);
+    png_set_compression_window_bits(png, e.windowBits);
+    if (e.idatSize) png_set_compression_buffer_size(png, e.idatSize);
+    if (e.flushRows) png_set_flush(png, e.flushRows);
+    png_set_filter(png, 0, e.filters);
+    png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::size_t stride = s.rows.size() / static_cast<std::size_t>(s.height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < s.height; ++y)
+        rows.push_back(const_cast<png_bytep>(s.rows.data()) + y * stride);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Noise does not compress: its streams are the largest an encoder makes for the image, stored
+// blocks and all. Thin images cost the most per row, interlaced ones per pass.
+TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
+    std::mt19937 rng(7);
+    auto noise = [&](int w, int h, int type, int channels, bool interlaced) {
+        PngSpec s;
+        s.width = w;
+        s.height = h;
+        s.colorType = type;
+        s.interlaced = interlaced;
+        for (int i = 0; i < w * h * channels; ++i)
+            s.rows.push_back(static_cast<std::uint8_t>(rng()));
+        return s;
+    };
+    std::vector<std::pair<const char*, PngSpec>> images = {
+        {"noise rgba 300x64", noise(300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
+        {"noise grey 1x500", noise(1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
+        {"noise grey+alpha interlaced 1x300", noise(1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
+        {"flat rgba 640x480", rgbaOfSize(640, 480)},
+        // Over 1 MiB with level 0 and with memLevel 1's smallest blocks.
+        {"flat rgba 1024x1400", rgbaOfSize(1024, 1400)},
+        // Over 1 MiB, where the deflate blocks are counted too: many thin rows, and Adam7.
+        {"noise grey 260x4096", noise(260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 600x600", noise(600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
+    std::vector<EncoderSettings> settings;
+    const char* levels[] = {"level 0", "level 1", "level 2", "level 3", "level 4",
+                            "level 5", "level 6", "level 7", "level 8", "level 9"};
+    for (int l = 0; l <= 9; ++l)
+        settings.push_back({levels[l], l});
+    settings.push_back({"filtered", 6, Z_FILTERED});
+    settings.push_back({"huffman only", 6, Z_HUFFMAN_ONLY});
+    settings.push_back({"rle", 6, Z_RLE});
+    settings.push_back({"fixed codes", 6, Z_FIXED});
+    settings.push_back({"fixed codes, level 1", 1, Z_FIXED});
+    for (int l : {0, 1, 9})
+        settings.push_back({l == 0   ? "memLevel 1, level 0"
+                            : l == 1 ? "memLevel 1, level 1"
+                                     : "memLevel 1, level 9",
+                            l, Z_DEFAULT_STRATEGY, 1});
+    // The smallest blocks zlib makes: 127 symbols, here each a literal of its own.
+    settings.push_back({"memLevel 1, huffman only", 6, Z_HUFFMAN_ONLY, 1});
+    settings.push_back({"memLevel 1, rle", 6, Z_RLE, 1});
+    settings.push_back({"memLevel 9, level 0", 0, Z_DEFAULT_STRATEGY, 9});
+    settings.push_back({"window 256 bytes", 9, Z_DEFAULT_STRATEGY, 8, 8});
+    settings.push_back({"flush every row", 6, Z_DEFAULT_STRATEGY, 8, 15, 1});
+    settings.push_back({"flush every row, level 0", 0, Z_DEFAULT_STRATEGY, 8, 15, 1});
+    settings.push_back({"flush every row, fixed codes", 6, Z_FIXED, 1, 15, 1});
+    settings.push_back({"IDAT chunks of 256 bytes", 0, Z_DEFAULT_STRATEGY, 1, 15, 0, 256});
+    settings.push_back({"IDAT chunks of 256 bytes, flush", 6, Z_FIXED, 8, 15, 1, 256});
+    settings.push_back({"no filters", 9, Z_DEFAULT_STRATEGY, 8, 15, 0, 0, PNG_FILTER_NONE});
+    for (const auto& [name, spec] : images) {
+        for (const auto& e : settings) {
+            SCOPED_TRACE(std::string(name) + ", " + e.name);
+            Bytes png = encode(spec, e);
+            ASSERT_FALSE(png.empty());
+            gfx::PngReadCount count;
+            auto r = gfx::decodePng(png.data(), png.size(), &count);
+            const auto* b = std::get_if<gfx::Bitmap>(&r);
+            ASSERT_NE(b, nullptr) << describe(r);
+            // The blocks are counted over 1 MiB, where noise always is, and memLevel 1 Huffman
+            // codes of a large flat image (127-byte blocks, most of them dynamic) are.
+            bool large = spec.rows.size() > (1u << 20);
+            if (large && (std::string(name).rfind("noise", 0) == 0 ||
+                          (std::string(name) == "flat rgba 1024x1400" &&
+                           std::string(e.name) == "memLevel 1, huffman only"))) {
+                ASSERT_GT(png.size(), 1u << 20);
+            }
+            EXPECT_EQ(count.blocks > 0, png.size() > (1u << 20));
+            int channels = static_cast<int>(spec.rows.size()) / (spec.width * spec.height);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(spec.width) * spec.height; ++i) {
+                const std::uint8_t* in = &spec.rows[i * static_cast<std::size_t>(channels)];
+                const std::uint8_t* px = &b->rgba[i * 4];
+                bool grey = channels <= 2;
+                std::uint8_t want[4] = {in[0], grey ? in[0] : in[1], grey ? in[0] : in[2],
+                                        channels == 2   ? in[1]
+                                        : channels == 4 ? in[3]
+                                                        : std::uint8_t{255}};
+                wrong += std::memcmp(px, want, 4) != 0;
+            }
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+}
+
+// A large image is read to its end before it gets its buffer: a fault after the last row is
+// found by that first pass, and the file is never read a second time.
+TEST_F(PngDecoding, LargeImageBrokenAfterItsPixelsIsRefusedByTheFirstPass) {
+    const Bytes whole = craft::image(4096, 4096, 8, craft::Rgba);
+    Bytes badEndCrc = whole;
+    badEndCrc.back() ^= 1;
+    Bytes cutText = craft::cut(whole, 12);
+    craft::chunkStart(cutText, "tEXt", 100, {'a', 0, 'b'});
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<const char*, Bytes>>{{"no IEND", craft::cut(whole, 12)},
+                                                    {"IEND with a bad CRC", badEndCrc},
+                                                    {"a text chunk cut short", cutText}}) {
+        SCOPED_TRACE(name);
+        gfx::PngReadCount count;
+        auto r = gfx::decodePng(bytes.data(), bytes.size(), &count);
+        EXPECT_TRUE(std::holds_alternative<gfx::PngError>(r)) << describe(r);
+        EXPECT_LE(count.bytes, bytes.size());
+    }
+    gfx::PngReadCount count;
+    auto r = gfx::decodePng(whole.data(), whole.size(), &count);
+    ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(r)) << describe(r);
+    EXPECT_EQ(count.bytes, 2 * whole.size());
+}
+
+// A FIFO where a sprite should be is refused at once: opening it does not wait for a writer,
+// nor does a FIFO swapped in between a check and the open, which the second part tries many
+// times over. A hang guard ends the child if the decoder ever waits.
+TEST_F(PngDecoding, FifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+    std::string fifo = file("fifo.png"), png = file("swapped.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    writePng(png, rgbaOfSize(4, 4));
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::alarm(60);
+        if (!std::holds_alternative<gfx::PngError>(gfx::decodePngFile(fifo))) _exit(1);
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!done)
+                ::renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, png.c_str(), RENAME_EXCHANGE);
+        });
+        int decoded = 0;
+        for (int i = 0; i < 20000; ++i)
+            decoded += std::holds_alternative<gfx::Bitmap>(gfx::decodePngFile(png));
+        done = true;
+        swapper.join();
+        _exit(decoded > 0 ? 0 : 2);
+    }
+    int ws = 0;
+    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+    EXPECT_TRUE(WIFEXITED(ws)) << "the decoder waited on a FIFO";
+    EXPECT_EQ(WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, 0);
 }
 
 // Decodes the file in a child process whose address space may grow by only `bound` bytes past
