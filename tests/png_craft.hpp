@@ -62,25 +62,30 @@ inline std::size_t rowBytes(std::uint32_t w, std::uint8_t depth, Colour colour) 
     return (static_cast<std::size_t>(w) * channels * depth + 7) / 8;
 }
 
+// Deflates what `z` holds as input into `out`, with the given flush.
+inline void deflateInto(z_stream& z, Bytes& out, int flush) {
+    std::uint8_t buf[1 << 16];
+    do {
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        deflate(&z, flush);
+        out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+    } while (z.avail_out == 0);
+}
+
 // The zlib stream of `h` unfiltered rows; every byte of row y is `y & 0xff`.
 inline Bytes pixelStream(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour) {
     std::size_t n = rowBytes(w, depth, colour);
     Bytes row(n + 1), out;
     z_stream z{};
     deflateInit(&z, Z_BEST_SPEED);
-    std::uint8_t buf[1 << 16];
     for (std::uint32_t y = 0; y < h; ++y) {
         row[0] = 0;
         std::memset(row.data() + 1, static_cast<int>(y & 0xff), n);
         z.next_in = row.data();
         z.avail_in = static_cast<uInt>(row.size());
         int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = buf;
-            z.avail_out = sizeof buf;
-            deflate(&z, flush);
-            out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
-        } while (z.avail_out == 0);
+        deflateInto(z, out, flush);
     }
     deflateEnd(&z);
     return out;
@@ -219,7 +224,6 @@ inline Bytes paddedStream(const std::vector<Bytes>& rows, const Bytes& pad, bool
     z_stream z{};
     deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     uLong adler = adler32(0, nullptr, 0);
-    std::uint8_t buf[1 << 16];
     if (!between) out.insert(out.end(), pad.begin(), pad.end());
     for (std::size_t y = 0; y < rows.size(); ++y) {
         if (between && y > 0) out.insert(out.end(), pad.begin(), pad.end());
@@ -227,12 +231,7 @@ inline Bytes paddedStream(const std::vector<Bytes>& rows, const Bytes& pad, bool
         z.next_in = const_cast<std::uint8_t*>(rows[y].data());
         z.avail_in = static_cast<uInt>(rows[y].size());
         int flush = y + 1 == rows.size() ? Z_FINISH : between ? Z_SYNC_FLUSH : Z_NO_FLUSH;
-        do {
-            z.next_out = buf;
-            z.avail_out = sizeof buf;
-            deflate(&z, flush);
-            out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
-        } while (z.avail_out == 0);
+        deflateInto(z, out, flush);
     }
     deflateEnd(&z);
     putAdler(out, static_cast<std::uint32_t>(adler));

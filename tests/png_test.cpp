@@ -39,17 +39,8 @@ struct PngSpec {
     bool interlaced = false;
 };
 
-void writePng(const std::string& path, const PngSpec& s) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        ADD_FAILURE() << "libpng could not write the fixture " << path;
-        std::fclose(f);
-        return;
-    }
-    png_init_io(png, f);
+// Writes the fixture's header, palette, transparency and rows through a ready write struct.
+void writeImage(png_structp png, png_infop info, const PngSpec& s) {
     png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
                  s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -67,6 +58,20 @@ void writePng(const std::string& path, const PngSpec& s) {
         rows.push_back(const_cast<png_bytep>(s.rows.data()) + y * stride);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
+}
+
+void writePng(const std::string& path, const PngSpec& s) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        ADD_FAILURE() << "libpng could not write the fixture " << path;
+        std::fclose(f);
+        return;
+    }
+    png_init_io(png, f);
+    writeImage(png, info, s);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
 }
@@ -538,16 +543,7 @@ Bytes encode(const PngSpec& s, const EncoderSettings& e) {
     if (e.idatSize) png_set_compression_buffer_size(png, e.idatSize);
     if (e.flushRows) png_set_flush(png, e.flushRows);
     png_set_filter(png, 0, e.filters);
-    png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
-                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::size_t stride = s.rows.size() / static_cast<std::size_t>(s.height);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < s.height; ++y)
-        rows.push_back(const_cast<png_bytep>(s.rows.data()) + y * stride);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
+    writeImage(png, info, s);
     png_destroy_write_struct(&png, &info);
     return out;
 }
