@@ -197,6 +197,22 @@ bool unknownCritical(const png_byte* t) {
     return true;
 }
 
+// The image's raw rows, by Adam7 pass (a single pass without interlace): how many passes, the
+// columns and rows of one, and the bytes of a row (its filter byte and samples).
+int passCount(bool interlaced) {
+    return interlaced ? 7 : 1;
+}
+png_uint_32 passCols(bool interlaced, png_uint_32 w, int pass) {
+    return interlaced ? PNG_PASS_COLS(w, pass) : w;
+}
+png_uint_32 passRows(bool interlaced, png_uint_32 w, png_uint_32 h, int pass) {
+    if (!interlaced) return h;
+    return PNG_PASS_COLS(w, pass) == 0 ? 0 : PNG_PASS_ROWS(h, pass);
+}
+std::uint64_t rawRowBytes(png_uint_32 cols, int pixelBits) {
+    return 1 + (std::uint64_t{cols} * static_cast<unsigned>(pixelBits) + 7) / 8;
+}
+
 // libpng's own row and pass counters say when it is past the last row and looking for the end
 // of the stream; that happens inside the call that reads the last row.
 bool pastLastRow(const ReadState* st) {
@@ -205,15 +221,19 @@ bool pastLastRow(const ReadState* st) {
            (!st->interlaced && png_get_current_row_number(st->png) >= st->height);
 }
 
+// Moves on to the next pass that has rows.
+void enterNextPass(BlockCheck& c) {
+    while (++c.pass < c.passes && c.passRows[c.pass] == 0) {
+    }
+    if (c.pass < c.passes) c.rowsLeft = c.passRows[c.pass];
+}
+
 // Counts the rows whose first byte the output has reached.
 void reachRows(BlockCheck& c) {
     while (c.pass < c.passes && c.nextRowAt <= c.out) {
         ++c.rowsReached;
         c.nextRowAt += c.passRowBytes[c.pass];
-        if (--c.rowsLeft > 0) continue;
-        while (++c.pass < c.passes && c.passRows[c.pass] == 0) {
-        }
-        if (c.pass < c.passes) c.rowsLeft = c.passRows[c.pass];
+        if (--c.rowsLeft == 0) enterNextPass(c);
     }
 }
 
@@ -226,19 +246,14 @@ void startCheck(ReadState* st) {
     c.started = true;
     if (st->pixelBits == 0) startRows(st, png_get_image_height(st->png, st->info));
     png_uint_32 w = png_get_image_width(st->png, st->info), h = st->height;
-    auto bits = static_cast<std::uint64_t>(st->pixelBits);
-    bool interlaced = st->interlaced;
-    c.passes = interlaced ? 7 : 1;
+    c.passes = passCount(st->interlaced);
     for (int p = 0; p < c.passes; ++p) {
-        png_uint_32 cols = interlaced ? PNG_PASS_COLS(w, p) : w;
-        c.passRows[p] = cols == 0 ? 0 : interlaced ? PNG_PASS_ROWS(h, p) : h;
-        c.passRowBytes[p] = 1 + (cols * bits + 7) / 8;
+        c.passRows[p] = passRows(st->interlaced, w, h, p);
+        c.passRowBytes[p] = rawRowBytes(passCols(st->interlaced, w, p), st->pixelBits);
         c.raw += c.passRows[p] * c.passRowBytes[p];
     }
     c.pass = -1;
-    while (++c.pass < c.passes && c.passRows[c.pass] == 0) {
-    }
-    if (c.pass < c.passes) c.rowsLeft = c.passRows[c.pass];
+    enterNextPass(c);
     reachRows(c);
     if (inflateInit(&c.z) != Z_OK) png_error(st->png, "out of memory");
 }
@@ -437,7 +452,7 @@ void startRows(ReadState* st, png_uint_32 h) {
 
 // Counts a row of `cols` pixels in the bound, before libpng reads it.
 void beginRow(ReadState* st, png_uint_32 cols) {
-    st->rawBytes += 1 + (std::uint64_t{cols} * static_cast<unsigned>(st->pixelBits) + 7) / 8;
+    st->rawBytes += rawRowBytes(cols, st->pixelBits);
     ++st->rows;
     st->rowsStarted = true;
 }
@@ -446,8 +461,8 @@ void beginRow(ReadState* st, png_uint_32 cols) {
 // Rows outside an Adam7 pass are filled in by libpng without reading anything.
 bool readRows(ReadState* st, png_bytepp rows, png_uint_32 w, png_uint_32 h) {
     if (setjmp(png_jmpbuf(st->png))) return false;
-    for (int pass = 0; pass < (st->interlaced ? 7 : 1); ++pass) {
-        png_uint_32 cols = st->interlaced ? PNG_PASS_COLS(w, pass) : w;
+    for (int pass = 0; pass < passCount(st->interlaced); ++pass) {
+        png_uint_32 cols = passCols(st->interlaced, w, pass);
         for (png_uint_32 y = 0; y < h; ++y) {
             if (cols != 0 && (!st->interlaced || PNG_ROW_IN_INTERLACE_PASS(y, pass)))
                 beginRow(st, cols);
@@ -464,11 +479,10 @@ bool readRows(ReadState* st, png_bytepp rows, png_uint_32 w, png_uint_32 h) {
 bool verifyStream(ReadState* st, png_bytep scratch, png_uint_32 w, png_uint_32 h) {
     if (setjmp(png_jmpbuf(st->png))) return false;
     startRows(st, h);
-    for (int pass = 0; pass < (st->interlaced ? 7 : 1); ++pass) {
-        png_uint_32 rows = h;
-        if (st->interlaced) rows = PNG_PASS_COLS(w, pass) == 0 ? 0 : PNG_PASS_ROWS(h, pass);
+    for (int pass = 0; pass < passCount(st->interlaced); ++pass) {
+        png_uint_32 rows = passRows(st->interlaced, w, h, pass);
         for (png_uint_32 y = 0; y < rows; ++y) {
-            beginRow(st, st->interlaced ? PNG_PASS_COLS(w, pass) : w);
+            beginRow(st, passCols(st->interlaced, w, pass));
             png_read_row(st->png, scratch, nullptr);
         }
     }
