@@ -1,7 +1,6 @@
-// What pairing key releases costs: building the keyboard map (at start-up and after each
-// mapping change), a release that must search the held keys, and reconciling the held keys
-// with the keys down. Reading the map and the keys down from the X display is in
-// window/keymap_bench.cpp.
+// What the window's input costs on our side of the display: a key event through the queue (the
+// display's lookup is in window/keymap_bench.cpp), a step with keys held, and reconciling the
+// keys held with the keys down, as when the focus comes back.
 
 #include "Keys.hpp"
 
@@ -9,82 +8,94 @@
 
 #include <bitset>
 #include <cstddef>
-#include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace {
 
-// A full-sized mapping like a US keyboard's: 248 keycodes of 7 keysyms, letters and digits and
-// punctuation on two levels, the rest function keys.
-std::vector<std::uint32_t> fullMapping() {
-    std::vector<std::uint32_t> syms(248 * 7, 0);
-    const char* lower = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
-    const char* upper = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
-    for (int k = 0; lower[k]; ++k) {
-        std::uint32_t* key = &syms[static_cast<std::size_t>(k + 2) * 7];
-        key[0] = key[2] = static_cast<unsigned char>(lower[k]);
-        key[1] = key[3] = static_cast<unsigned char>(upper[k]);
-    }
-    for (std::size_t k = 60; k < 248; ++k)
-        syms[k * 7] = static_cast<std::uint32_t>(0xffbe + k % 40); // F keys: no characters
-    return syms;
+// A display that answers at once: keycode k gives the character 'a' + k % 26.
+gfx::InputSource instantDisplay(std::bitset<256> down = {}) {
+    gfx::InputSource s;
+    s.lookup = [](const gfx::RawKey& k) -> std::optional<gfx::Key> {
+        return gfx::CharKey{static_cast<char>('a' + k.keycode % 26)};
+    };
+    s.keysDown = [down] { return std::optional<std::bitset<256>>(down); };
+    s.readSent = [] {};
+    return s;
 }
 
-void BM_KeyMapFromKeysyms(benchmark::State& state) {
-    auto syms = fullMapping();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gfx::KeyMap::fromKeysyms(8, 7, syms));
-}
-BENCHMARK(BM_KeyMapFromKeysyms)->Unit(benchmark::kMicrosecond);
-
-// Ten keys held, and a release under another modifier that pairs with the last of them.
-void BM_ReleaseUnderShift(benchmark::State& state) {
-    gfx::KeyPairing pairing(gfx::KeyMap::fromKeysyms(8, 7, fullMapping()));
-    for (auto _ : state) {
-        for (unsigned char c : {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', '1'})
-            pairing.press(c);
-        benchmark::DoNotOptimize(pairing.release('!'));
-        for (unsigned char c : {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o'})
-            pairing.release(c);
-    }
-}
-BENCHMARK(BM_ReleaseUnderShift);
-
-// n presses held, on the keys of the main rows in turn; up to 256, the most kept.
-gfx::KeyPairing holding(int n, std::bitset<256>& down) {
-    const char* chars = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
-    const int count = 47;
-    gfx::KeyPairing pairing(gfx::KeyMap::fromKeysyms(8, 7, fullMapping()));
+// n keys held (keycodes 8 on), in a queue that has handed them on.
+gfx::InputQueue holding(int n, const gfx::InputSource& display, std::bitset<256>& down) {
+    gfx::InputQueue q(640, 480);
     for (int i = 0; i < n; ++i) {
-        pairing.press(static_cast<unsigned char>(chars[i % count]));
-        down.set(static_cast<std::size_t>(10 + i % count)); // its keycode in fullMapping
+        auto k = static_cast<unsigned>(8 + i);
+        q.push(gfx::RawKey{true, k, 0, 0, 0, 0});
+        down.set(k);
     }
-    return pairing;
+    q.drain(display, [](const gfx::Event&) {});
+    return q;
 }
 
-// What the window does every third step while keys are held: every one is still down.
+// A press and a release of one more key, queued and handed on, with n keys held.
+void BM_KeyPressAndRelease(benchmark::State& state) {
+    auto display = instantDisplay();
+    std::bitset<256> down;
+    auto q = holding(static_cast<int>(state.range(0)), display, down);
+    std::size_t sent = 0;
+    auto send = [&sent](const gfx::Event&) { ++sent; };
+    for (auto _ : state) {
+        q.push(gfx::RawKey{true, 255, 0, 0, 0, 0});
+        q.push(gfx::RawKey{false, 255, 0, 1, 0, 0});
+        q.drain(display, send);
+    }
+    benchmark::DoNotOptimize(sent);
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_KeyPressAndRelease)->Arg(1)->Arg(10)->Arg(247);
+
+// What a step costs the input with n keys held and the focus here: an empty queue handed on.
+void BM_StepWithKeysHeld(benchmark::State& state) {
+    auto display = instantDisplay();
+    std::bitset<256> down;
+    auto q = holding(static_cast<int>(state.range(0)), display, down);
+    for (auto _ : state) {
+        q.drain(display, [](const gfx::Event&) {});
+        benchmark::DoNotOptimize(q.away());
+    }
+}
+BENCHMARK(BM_StepWithKeysHeld)->Arg(1)->Arg(10)->Arg(247);
+
+// The focus comes back with n keys held and every one still down: the answer goes unused.
 void BM_ReconcileStillDown(benchmark::State& state) {
     std::bitset<256> down;
-    auto pairing = holding(static_cast<int>(state.range(0)), down);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(pairing.reconcile(down));
-    if (pairing.held() != static_cast<std::size_t>(state.range(0)))
+    auto q = holding(static_cast<int>(state.range(0)), instantDisplay(), down);
+    auto display = instantDisplay(down);
+    for (auto _ : state) {
+        q.push(gfx::RawFocus{false});
+        q.push(gfx::RawFocus{true});
+        q.drain(display, [](const gfx::Event&) {});
+    }
+    if (q.held().count() != static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("a key still down was let go");
 }
-BENCHMARK(BM_ReconcileStillDown)->Arg(1)->Arg(10)->Arg(256);
+BENCHMARK(BM_ReconcileStillDown)->Arg(1)->Arg(10)->Arg(247);
 
-// n presses, then a reconciliation that finds all of them let go; the presses are counted in.
+// n presses, then the focus comes back to find all of them let go; the presses are counted in.
 void BM_PressAndReconcileLetGo(benchmark::State& state) {
-    std::bitset<256> down;
-    auto pairing = holding(0, down);
+    auto display = instantDisplay();
+    gfx::InputQueue q(640, 480);
     const int n = static_cast<int>(state.range(0));
-    std::bitset<256> none;
+    std::size_t sent = 0;
+    auto send = [&sent](const gfx::Event&) { ++sent; };
     for (auto _ : state) {
         for (int i = 0; i < n; ++i)
-            pairing.press(static_cast<unsigned char>('a' + i % 26));
-        benchmark::DoNotOptimize(pairing.reconcile(none));
+            q.push(gfx::RawKey{true, static_cast<unsigned>(8 + i), 0, 0, 0, 0});
+        q.push(gfx::RawFocus{false});
+        q.push(gfx::RawFocus{true});
+        q.drain(display, send);
     }
+    if (sent != 2 * static_cast<std::size_t>(n) * state.iterations())
+        state.SkipWithError("not every key was let go once");
 }
-BENCHMARK(BM_PressAndReconcileLetGo)->Arg(1)->Arg(10)->Arg(256);
+BENCHMARK(BM_PressAndReconcileLetGo)->Arg(1)->Arg(10)->Arg(247);
 
 } // namespace

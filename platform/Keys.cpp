@@ -1,9 +1,6 @@
 #include "Keys.hpp"
 
-#include <GL/freeglut.h>
-
 #include <algorithm>
-#include <cctype>
 
 namespace gfx {
 
@@ -24,78 +21,66 @@ Key keyFromChar(unsigned char c) {
     }
 }
 
-SpecialKey keyFromSpecial(int k) {
+std::optional<SpecialKey> specialFromKeysym(std::uint32_t k) {
+    if (k >= 0xffbe && k <= 0xffc9) // F1 to F12
+        return static_cast<SpecialKey>(static_cast<int>(SpecialKey::F1) +
+                                       static_cast<int>(k - 0xffbe));
     switch (k) {
-    case GLUT_KEY_F1:
-        return SpecialKey::F1;
-    case GLUT_KEY_F2:
-        return SpecialKey::F2;
-    case GLUT_KEY_F3:
-        return SpecialKey::F3;
-    case GLUT_KEY_F4:
-        return SpecialKey::F4;
-    case GLUT_KEY_F5:
-        return SpecialKey::F5;
-    case GLUT_KEY_F6:
-        return SpecialKey::F6;
-    case GLUT_KEY_F7:
-        return SpecialKey::F7;
-    case GLUT_KEY_F8:
-        return SpecialKey::F8;
-    case GLUT_KEY_F9:
-        return SpecialKey::F9;
-    case GLUT_KEY_F10:
-        return SpecialKey::F10;
-    case GLUT_KEY_F11:
-        return SpecialKey::F11;
-    case GLUT_KEY_F12:
-        return SpecialKey::F12;
-    case GLUT_KEY_LEFT:
+    case 0xff51: // Left
+    case 0xff96: // KP_Left
         return SpecialKey::Left;
-    case GLUT_KEY_UP:
+    case 0xff52: // Up
+    case 0xff97:
         return SpecialKey::Up;
-    case GLUT_KEY_RIGHT:
+    case 0xff53: // Right
+    case 0xff98:
         return SpecialKey::Right;
-    case GLUT_KEY_DOWN:
+    case 0xff54: // Down
+    case 0xff99:
         return SpecialKey::Down;
-    case GLUT_KEY_PAGE_UP:
+    case 0xff55: // Prior
+    case 0xff9a:
         return SpecialKey::PageUp;
-    case GLUT_KEY_PAGE_DOWN:
+    case 0xff56: // Next
+    case 0xff9b:
         return SpecialKey::PageDown;
-    case GLUT_KEY_HOME:
+    case 0xff50: // Home
+    case 0xff95:
         return SpecialKey::Home;
-    case GLUT_KEY_END:
+    case 0xff57: // End
+    case 0xff9c:
         return SpecialKey::End;
-    case GLUT_KEY_INSERT:
+    case 0xff63: // Insert
+    case 0xff9e:
         return SpecialKey::Insert;
-    case GLUT_KEY_NUM_LOCK:
+    case 0xff7f:
         return SpecialKey::NumLock;
-    case GLUT_KEY_DELETE:
+    case 0xff9f: // KP_Delete
         return SpecialKey::Delete;
-    case GLUT_KEY_SHIFT_L:
+    case 0xffe1:
         return SpecialKey::ShiftL;
-    case GLUT_KEY_SHIFT_R:
+    case 0xffe2:
         return SpecialKey::ShiftR;
-    case GLUT_KEY_CTRL_L:
+    case 0xffe3:
         return SpecialKey::CtrlL;
-    case GLUT_KEY_CTRL_R:
+    case 0xffe4:
         return SpecialKey::CtrlR;
-    case GLUT_KEY_ALT_L:
+    case 0xffe9:
         return SpecialKey::AltL;
-    case GLUT_KEY_ALT_R:
+    case 0xffea:
         return SpecialKey::AltR;
     default:
-        return SpecialKey::Unknown;
+        return std::nullopt;
     }
 }
 
 MouseButton keyFromMouse(int b) {
     switch (b) {
-    case GLUT_LEFT_BUTTON:
+    case 0:
         return MouseButton::Left;
-    case GLUT_MIDDLE_BUTTON:
+    case 1:
         return MouseButton::Middle;
-    case GLUT_RIGHT_BUTTON:
+    case 2:
         return MouseButton::Right;
     case 3:
         return MouseButton::WheelUp;
@@ -106,89 +91,126 @@ MouseButton keyFromMouse(int b) {
     }
 }
 
-int keysymChar(std::uint32_t k) {
-    if ((k >= 0x20 && k <= 0x7e) || (k >= 0xa0 && k <= 0xff)) return static_cast<int>(k);
-    // Keysyms named by their Unicode code point: Latin-1 ones arrive as that character.
-    if ((k >= 0x1000020 && k <= 0x100007e) || (k >= 0x10000a0 && k <= 0x10000ff))
-        return static_cast<int>(k & 0xff);
-    if (k == 0xff80) return ' '; // KP_Space
-
-    // Other function keysyms that X's lookup turns into characters: their low seven bits.
-    bool text = (k >= 0xff08 && k <= 0xff0b) ||              // BackSpace, Tab, Linefeed, Clear
-                k == 0xff0d || k == 0xff1b || k == 0xffff || // Return, Escape, Delete
-                k == 0xff89 || k == 0xff8d ||                // KP_Tab, KP_Enter
-                (k >= 0xffaa && k <= 0xffb9) || k == 0xffbd; // KP_Multiply to KP_9, KP_Equal
-    return text ? static_cast<int>(k & 0x7f) : -1;
+Modifiers modifiersFromState(unsigned state) {
+    constexpr unsigned shift = 1, lock = 2, control = 4, mod1 = 8; // X's masks
+    return {(state & (shift | lock)) != 0, (state & control) != 0, (state & mod1) != 0};
 }
 
-unsigned char controlChar(unsigned char c) {
-    if ((c >= '@' && c < 127) || c == ' ') return c & 0x1f;
-    if (c == '2') return 0;
-    if (c >= '3' && c <= '7') return static_cast<unsigned char>(c - '3' + 27);
-    if (c == '8') return 127;
-    if (c == '/') return '_' & 0x1f;
-    return c;
+void HeldKeys::press(unsigned keycode, std::optional<Key> reported) {
+    if (keycode >= 256) return;
+    Held& h = keys_[keycode];
+    if (!h.down) ++count_;
+    h = {true, std::move(reported), ++presses_};
 }
 
-KeyMap KeyMap::fromKeysyms(int firstKeycode, int perKeycode,
-                           const std::vector<std::uint32_t>& keysyms) {
-    KeyMap m;
-    if (perKeycode < 1) return m;
-    for (std::size_t i = 0; i < keysyms.size(); ++i) {
-        int c = keysymChar(keysyms[i]);
-        if (c < 0) continue;
-        int keycode = firstKeycode + static_cast<int>(i / static_cast<std::size_t>(perKeycode));
-        m.add(keycode, static_cast<unsigned char>(c));
-        m.add(keycode, controlChar(static_cast<unsigned char>(c)));
-    }
-    return m;
+std::optional<std::optional<Key>> HeldKeys::release(unsigned keycode) {
+    if (!down(keycode)) return std::nullopt;
+    Held& h = keys_[keycode];
+    h.down = false;
+    --count_;
+    return std::move(h.key);
 }
 
-void KeyMap::add(int keycode, unsigned char c) {
-    if (keycode >= 0 && keycode < 256) codes_[c].set(static_cast<std::size_t>(keycode));
-}
-
-bool KeyMap::empty() const {
-    return std::none_of(codes_.begin(), codes_.end(), [](const auto& b) { return b.any(); });
-}
-
-bool KeyPairing::sameKey(const Press& held, unsigned char c) const {
-    if (map_ && held.keycodes.any()) return (held.keycodes & map_->codes(c)).any();
-    if (map_) return map_->sameKey(held.c, c);
-    // The letter in the other case, or with Ctrl (1 to 26) or without; Tab and Enter are not
-    // Ctrl+I and Ctrl+M.
-    auto letter = [](unsigned char x) -> int {
-        if (x >= 1 && x <= 26) return 'a' + x - 1;
-        return std::isalpha(x) ? std::tolower(x) : -1;
-    };
-    int l = letter(held.c);
-    return l != -1 && l == letter(c) && !(held.c == 9 || held.c == 13 || c == 9 || c == 13);
-}
-
-void KeyPairing::press(unsigned char c) {
-    if (held_.size() >= maxHeld) held_.erase(held_.begin());
-    held_.push_back({c, map_ ? map_->codes(c) : std::bitset<256>{}});
-}
-
-std::optional<unsigned char> KeyPairing::take(unsigned char c) {
-    auto found = std::find_if(held_.begin(), held_.end(), [c](const Press& p) { return p.c == c; });
-    if (found == held_.end())
-        found = std::find_if(held_.begin(), held_.end(),
-                             [this, c](const Press& p) { return sameKey(p, c); });
-    if (found == held_.end()) return std::nullopt;
-    unsigned char pressed = found->c;
-    held_.erase(found);
-    return pressed;
-}
-
-std::vector<unsigned char> KeyPairing::reconcile(const std::bitset<256>& down) {
-    std::vector<unsigned char> released;
-    std::erase_if(held_, [&](const Press& p) {
-        bool up = p.keycodes.any() && (p.keycodes & down).none();
-        if (up) released.push_back(p.c);
-        return up;
-    });
+std::vector<Key> HeldKeys::reconcile(const std::bitset<256>& down) {
+    std::vector<std::pair<std::uint64_t, unsigned>> up;
+    for (unsigned k = 0; k < 256 && up.size() < count_; ++k)
+        if (keys_[k].down && !down[k]) up.emplace_back(keys_[k].order, k);
+    std::sort(up.begin(), up.end());
+    std::vector<Key> released;
+    for (auto [order, k] : up)
+        if (auto key = *release(k)) released.push_back(*key);
     return released;
+}
+
+std::pair<float, float> InputQueue::pointer(int x, int y) const {
+    return {static_cast<float>(x) - static_cast<float>(width_) / 2,
+            static_cast<float>(height_) / 2 - static_cast<float>(y)};
+}
+
+void InputQueue::drain(const InputSource& source, const std::function<void(const Event&)>& send) {
+    while (!queue_.empty()) {
+        RawInput in = std::move(queue_.front());
+        queue_.pop_front();
+        if (const auto* k = std::get_if<RawKey>(&in)) {
+            key(*k, source, send);
+        } else if (const auto* b = std::get_if<RawButton>(&in)) {
+            pointerX_ = b->x;
+            pointerY_ = b->y;
+            auto [px, py] = pointer(b->x, b->y);
+            send(EventKey{keyFromMouse(static_cast<int>(b->button) - 1),
+                          b->press ? KeyState::Down : KeyState::Up, modifiersFromState(b->state),
+                          px, py});
+        } else if (const auto* m = std::get_if<RawMotion>(&in)) {
+            pointerX_ = m->x;
+            pointerY_ = m->y;
+            auto [px, py] = pointer(m->x, m->y);
+            send(EventMotion{px, py});
+        } else if (const auto* r = std::get_if<RawResize>(&in)) {
+            width_ = r->width;
+            height_ = r->height;
+            std::pair<int, int> size{r->width, r->height};
+            if (reportedSize_ == size) continue; // the server's and GLUT's word for one change
+            reportedSize_ = size;
+            send(EventResize{r->width, r->height});
+        } else {
+            away_ = !std::get<RawFocus>(in).in;
+            if (!away_) sync(source, send);
+        }
+    }
+}
+
+void InputQueue::poll(const InputSource& source, const std::function<void(const Event&)>& send) {
+    drain(source, send);
+    sync(source, send);
+    drain(source, send);
+}
+
+void InputQueue::key(const RawKey& k, const InputSource& source,
+                     const std::function<void(const Event&)>& send) {
+    pointerX_ = k.x;
+    pointerY_ = k.y;
+    auto [px, py] = pointer(k.x, k.y);
+    if (k.press) {
+        if (held_.down(k.keycode)) return; // auto-repeat
+        auto reported = source.lookup(k);
+        held_.press(k.keycode, reported);
+        if (reported)
+            send(EventKey{*reported, KeyState::Down, modifiersFromState(k.state), px, py});
+        return;
+    }
+    if (!detectableRepeat_ && held_.down(k.keycode)) {
+        // The server sends a repeat as a release and a press at the same moment, together.
+        if (queue_.empty()) source.readSent();
+        const auto* next = queue_.empty() ? nullptr : std::get_if<RawKey>(&queue_.front());
+        if (next && next->press && next->keycode == k.keycode && next->time == k.time) {
+            queue_.pop_front();
+            return;
+        }
+    }
+    std::optional<Key> reported;
+    if (auto pressed = held_.release(k.keycode))
+        reported = *pressed;
+    else
+        reported = source.lookup(k); // pressed while another window had the focus
+    if (reported) send(EventKey{*reported, KeyState::Up, modifiersFromState(k.state), px, py});
+}
+
+void InputQueue::sync(const InputSource& source, const std::function<void(const Event&)>& send) {
+    if (!held_.any()) return;
+    auto down = source.keysDown();
+    if (!down) return;
+    // The server answered after the events still queued: the first of them for a keycode tells
+    // whether it was down at this point of the input.
+    std::bitset<256> seen;
+    for (const auto& in : queue_) {
+        const auto* k = std::get_if<RawKey>(&in);
+        if (!k || k->keycode >= 256 || seen[k->keycode]) continue;
+        seen.set(k->keycode);
+        down->set(k->keycode, !k->press);
+    }
+    auto [px, py] = pointer(pointerX_, pointerY_);
+    for (const Key& key : held_.reconcile(*down))
+        send(EventKey{key, KeyState::Up, Modifiers{}, px, py});
 }
 
 } // namespace gfx

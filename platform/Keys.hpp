@@ -6,93 +6,129 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
-// How GLUT's key and button codes become the facility's keys.
+// How the window's input, as the X server sends it, becomes the facility's events. Nothing here
+// talks to X: what only the display can tell comes in through InputSource, so every rule about
+// order, pairing and missed releases is tested without one.
 namespace gfx {
 
 // Escape, Space, Enter, Tab and Delete are special keys; every other character is a CharKey.
 Key keyFromChar(unsigned char c);
-// GLUT_KEY_* codes; codes we do not know become SpecialKey::Unknown.
-SpecialKey keyFromSpecial(int glutKey);
-// GLUT button numbers: 0 left, 1 middle, 2 right, 3 and 4 the wheel, the rest additional.
-MouseButton keyFromMouse(int glutButton);
+// The special key a keysym that gives no character names (arrows, F keys, Home, the modifiers,
+// their keypad forms); none for any other.
+std::optional<SpecialKey> specialFromKeysym(std::uint32_t keysym);
+// GLUT's button numbers (X's less one): 0 left, 1 middle, 2 right, 3 and 4 the wheel, the rest
+// additional.
+MouseButton keyFromMouse(int button);
+// Shift (or Caps Lock), Ctrl and Alt from an X event's modifier state.
+Modifiers modifiersFromState(unsigned state);
 
-// Which keycodes produce each character: the keyboard map seen from GLUT's side, where a key
-// arrives as the character its keysym and modifiers make. A value, so tests can build any layout.
-class KeyMap {
+// Input of the window as the server sends it, in its order. Coordinates are the window's own,
+// from its top-left corner, y down.
+struct RawKey {
+    bool press = true;
+    unsigned keycode = 0;
+    unsigned long time = 0; // the server's, in milliseconds
+    unsigned state = 0;     // modifiers and group, as the event carries them
+    int x = 0, y = 0;
+};
+struct RawButton {
+    bool press = true;
+    unsigned button = 1; // X's: 1 left, 2 middle, 3 right, 4 and 5 the wheel
+    unsigned state = 0;
+    int x = 0, y = 0;
+};
+struct RawMotion {
+    int x = 0, y = 0;
+};
+struct RawResize {
+    int width = 0, height = 0;
+};
+struct RawFocus {
+    bool in = true;
+};
+using RawInput = std::variant<RawKey, RawButton, RawMotion, RawResize, RawFocus>;
+
+// Which keycodes are held, and what each one's press reported: its release reports the same,
+// whatever Shift, a dead key or a new layout make of the keycode by then.
+class HeldKeys {
 public:
-    // The keysyms of keycodes firstKeycode, firstKeycode + 1, ..., perKeycode of them each (all
-    // levels and groups, 0 where none), as the X keyboard mapping lists them. Each character a
-    // keysym produces is recorded, with the one Ctrl makes of it.
-    static KeyMap fromKeysyms(int firstKeycode, int perKeycode,
-                              const std::vector<std::uint32_t>& keysyms);
+    bool down(unsigned keycode) const { return keycode < 256 && keys_[keycode].down; }
+    bool any() const { return count_ > 0; }
+    std::size_t count() const { return count_; }
 
-    // Whether some keycode produces both characters.
-    bool sameKey(unsigned char a, unsigned char b) const { return (codes_[a] & codes_[b]).any(); }
-    // The keycodes that produce a character.
-    const std::bitset<256>& codes(unsigned char c) const { return codes_[c]; }
-    bool empty() const;
+    void press(unsigned keycode, std::optional<Key> reported);
+    // What the keycode's press reported, no longer held; none when it was not held.
+    std::optional<std::optional<Key>> release(unsigned keycode);
+    // Ends every key held that is not in down, in the order pressed, and returns what their
+    // presses reported (keys that reported nothing end silently).
+    std::vector<Key> reconcile(const std::bitset<256>& down);
 
 private:
-    void add(int keycode, unsigned char c);
-
-    std::array<std::bitset<256>, 256> codes_{}; // by character, the keycodes producing it
+    struct Held {
+        bool down = false;
+        std::optional<Key> key;
+        std::uint64_t order = 0;
+    };
+    std::array<Held, 256> keys_{};
+    std::size_t count_ = 0;
+    std::uint64_t presses_ = 0;
 };
 
-// The character GLUT reports for a keysym with no Ctrl held, or -1 when it reports none.
-int keysymChar(std::uint32_t keysym);
-// What Ctrl makes of a character, as X's key lookup does: Ctrl+A is 1, Ctrl+2 is 0, Ctrl+8 127.
-unsigned char controlChar(unsigned char c);
+// What the display tells at the moment of asking. Both calls may read events the server has
+// sent meanwhile, which arrive through InputQueue::push before they return.
+struct InputSource {
+    // What a key event gives: the character XLookupString makes of it, else the special key of
+    // its keysym, else none.
+    std::function<std::optional<Key>(const RawKey&)> lookup;
+    // The keycodes down on the server; none without a display.
+    std::function<std::optional<std::bitset<256>>()> keysDown;
+    // Reads the events the server has already sent, without waiting.
+    std::function<void()> readSent;
+};
 
-// GLUT reports a key's release with the character the modifiers make at that moment: press 1,
-// press Shift, release 1, and the release says !, leaving 1 held for ever. This pairs each
-// release with a press whose character came from the same physical key: a keycode that gave the
-// press's character when it was pressed and gives the release's now, so a layout changed in
-// between still pairs. Without a keyboard map it knows only letters: their case and Ctrl variants.
-//
-// Some releases never come (the key was let go in another window) or come as no character at
-// all (a special key, or one outside Latin-1, which GLUT drops). reconcile sets those right from
-// the keys that are down.
-class KeyPairing {
+// The window's input in the server's order, handed on as events. A press of a keycode already
+// held is auto-repeat and is dropped; where the server cannot mark repeats so, a release and a
+// press of one keycode at one time are a repeat. Keys let go while the focus is elsewhere send
+// nothing: when it comes back, and while it is away with keys held (poll), the keys held are
+// compared with the server's keys down as they were at that point of the input, and each one up
+// is reported released once.
+class InputQueue {
 public:
-    // More presses held than a keyboard has keycodes means releases were lost: the oldest goes.
-    static constexpr std::size_t maxHeld = 256;
+    InputQueue(int width, int height) : width_(width), height_(height) {}
 
-    KeyPairing() = default;
-    explicit KeyPairing(std::optional<KeyMap> map) { setMap(std::move(map)); }
-    // An empty map says nothing about any key: letters are paired as without one.
-    void setMap(std::optional<KeyMap> map) {
-        map_ = map && !map->empty() ? std::move(map) : std::nullopt;
-    }
+    void push(RawInput in) { queue_.push_back(std::move(in)); }
+    // Whether the server marks repeats as presses alone.
+    void setDetectableRepeat(bool on) { detectableRepeat_ = on; }
 
-    void press(unsigned char c);
-    // The character to report for the release of c: that of the press it pairs with, or c.
-    unsigned char release(unsigned char c) { return take(c).value_or(c); }
-    // The press a release of c pairs with, no longer held; none when no held press pairs.
-    std::optional<unsigned char> take(unsigned char c);
+    // Hands every input queued, in order, to send.
+    void drain(const InputSource& source, const std::function<void(const Event&)>& send);
+    // Ends the keys let go since the last look; for while the focus is away.
+    void poll(const InputSource& source, const std::function<void(const Event&)>& send);
 
-    // Ends every held press that none of the keys in down can have given (down by keycode, as
-    // XQueryKeymap reports it, with keys whose release is still on its way counted down), and
-    // returns their characters in the order pressed. A press with no known keycode stays.
-    std::vector<unsigned char> reconcile(const std::bitset<256>& down);
-
-    bool empty() const { return held_.empty(); }
-    std::size_t held() const { return held_.size(); }
+    bool away() const { return away_; }
+    const HeldKeys& held() const { return held_; }
+    std::size_t queued() const { return queue_.size(); }
 
 private:
-    struct Press {
-        unsigned char c;
-        std::bitset<256> keycodes; // that gave c when it was pressed; none without a map
-    };
-    bool sameKey(const Press& held, unsigned char c) const;
+    void key(const RawKey& k, const InputSource& source,
+             const std::function<void(const Event&)>& send);
+    void sync(const InputSource& source, const std::function<void(const Event&)>& send);
+    std::pair<float, float> pointer(int x, int y) const;
 
-    std::optional<KeyMap> map_;
-    // In the order pressed. Two keys can give one character (the main row's 1 and the keypad's):
-    // one entry per press.
-    std::vector<Press> held_;
+    std::deque<RawInput> queue_;
+    HeldKeys held_;
+    bool detectableRepeat_ = true;
+    bool away_ = false;
+    int width_, height_;
+    std::optional<std::pair<int, int>> reportedSize_;
+    int pointerX_ = 0, pointerY_ = 0; // the last known, in window coordinates
 };
 
 } // namespace gfx

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <variant>
 
 namespace gfx {
 
@@ -30,11 +31,10 @@ struct Loop {
     StepPacer pacer;
     std::chrono::steady_clock::time_point start;
     GlRenderer renderer;
-    KeyPairing pairing;
+    InputQueue input{0, 0};
+    InputSource display;
     long ticks = 0;
-    bool keyboardChanged = false; // the map or the focus, since the last reconciliation
     int width = 0, height = 0;
-    int pointerX = 0, pointerY = 0; // in GLUT's window coordinates, as last reported
 
     double now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -53,37 +53,21 @@ template <class F> void guarded(F f) {
     }
 }
 
-Modifiers modifiers() {
-    int m = glutGetModifiers();
-    return {(m & GLUT_ACTIVE_SHIFT) != 0, (m & GLUT_ACTIVE_CTRL) != 0, (m & GLUT_ACTIVE_ALT) != 0};
-}
-
-// GLUT gives pointer positions from the top-left corner, y down; we report them in facility
-// coordinates like everything we draw.
-std::pair<float, float> pointer(int x, int y) {
-    return {static_cast<float>(x) - static_cast<float>(loop->width) / 2,
-            static_cast<float>(loop->height) / 2 - static_cast<float>(y)};
-}
-
-void sendKey(Key k, KeyState s, int x, int y, Modifiers m) {
-    if (loop->quitOnEscape && s == KeyState::Down && k == Key{SpecialKey::Escape}) std::exit(0);
-    loop->pointerX = x;
-    loop->pointerY = y;
-    auto [px, py] = pointer(x, y);
-    Event e = EventKey{k, s, m, px, py};
+void send(const Event& e) {
+    if (const auto* r = std::get_if<EventResize>(&e)) {
+        loop->width = r->width;
+        loop->height = r->height;
+    }
+    const auto* k = std::get_if<EventKey>(&e);
+    if (loop->quitOnEscape && k && k->state == KeyState::Down && k->key == Key{SpecialKey::Escape})
+        std::exit(0);
     guarded([&] { loop->callbacks.event(e); });
 }
-// Inside GLUT's input callbacks, where it knows the modifiers.
-void sendKey(Key k, KeyState s, int x, int y) {
-    sendKey(k, s, x, y, modifiers());
-}
 
-void sendMotion(int x, int y) {
-    loop->pointerX = x;
-    loop->pointerY = y;
-    auto [px, py] = pointer(x, y);
-    Event e = EventMotion{px, py};
-    guarded([&] { loop->callbacks.event(e); });
+// Input waits in the queue, in the server's order, until a GLUT callback or the timer hands it
+// on: before the steps it came ahead of, and before a resize that GLUT reports.
+void drainInput() {
+    loop->input.drain(loop->display, send);
 }
 
 void onDisplay() {
@@ -94,77 +78,31 @@ void onDisplay() {
     glutSwapBuffers();
 }
 
+// The server's ConfigureNotify is in the queue already, unless this is GLUT's first reshape:
+// the queue reports each size once.
 void onReshape(int w, int h) {
-    loop->width = w;
-    loop->height = h;
-    Event e = EventResize{w, h};
-    guarded([&] { loop->callbacks.event(e); });
+    loop->input.push(RawResize{w, h});
+    drainInput();
     glutPostRedisplay();
 }
 
-// A changed keyboard map (another layout, say) pairs keys differently from then on.
-void followKeyMap() {
-    if (!keyMapChanged()) return;
-    loop->pairing.setMap(readKeyMap());
-    loop->keyboardChanged = true;
-}
-
-// A character counts as held only while a key that can give it is down. Releases that never
-// reach GLUT (let go in another window, or changed into no character) are reported here, with
-// no modifiers, as GLUT gives none outside its input callbacks.
-void reconcile() {
-    loop->keyboardChanged = false;
-    if (loop->pairing.empty()) return;
-    auto down = keysDown();
-    if (!down) return;
-    for (unsigned char c : loop->pairing.reconcile(*down))
-        sendKey(keyFromChar(c), KeyState::Up, loop->pointerX, loop->pointerY, Modifiers{});
-}
-
-void onKeyDown(unsigned char c, int x, int y) {
-    followKeyMap();
-    loop->pairing.press(c);
-    sendKey(keyFromChar(c), KeyState::Down, x, y);
-}
-void onKeyUp(unsigned char c, int x, int y) {
-    followKeyMap();
-    auto pressed = loop->pairing.take(c);
-    sendKey(keyFromChar(pressed.value_or(c)), KeyState::Up, x, y);
-    if (!pressed) reconcile(); // its press may have changed its character since
-}
-void onSpecialDown(int k, int x, int y) {
-    sendKey(keyFromSpecial(k), KeyState::Down, x, y);
-}
-// A key pressed as a character can be released as a special key: keypad 1 under NumLock,
-// released with Shift held, comes back as End.
-void onSpecialUp(int k, int x, int y) {
-    sendKey(keyFromSpecial(k), KeyState::Up, x, y);
-    reconcile();
-}
-void onMouse(int button, int state, int x, int y) {
-    sendKey(keyFromMouse(button), state == GLUT_DOWN ? KeyState::Down : KeyState::Up, x, y);
-}
-
-// How often, in steps, the held keys are checked against the keyboard when nothing else calls
-// for it: a release GLUT drops calls nothing. A round trip to the X server, and only while a
-// key is held.
-constexpr long reconcileEvery = 3;
+// How often, in steps, the keys held are checked against the server's while the focus is
+// away: keys let go elsewhere send the window nothing. With the focus here, never.
+constexpr long pollEvery = 3;
 
 // Runs the steps that are due, asks for a redraw if any ran, and sleeps in GLUT until the
 // next one is due: the loop never spins.
 void onTimer(int) {
     int n = loop->pacer.due(loop->now());
+    drainInput();
+    long before = loop->ticks;
+    loop->ticks += n;
+    if (loop->input.away() && loop->input.held().any() &&
+        loop->ticks / pollEvery != before / pollEvery)
+        loop->input.poll(loop->display, send);
     for (int i = 0; i < n; ++i)
         guarded([] { loop->callbacks.step(loop->stepLength); });
     if (n > 0) glutPostRedisplay();
-    // A release still queued for GLUT counts as a key down, so a tap shorter than a step is
-    // seen by the steps exactly as GLUT reports it.
-    followKeyMap();
-    if (focusChanged()) loop->keyboardChanged = true;
-    long before = loop->ticks;
-    loop->ticks += n;
-    if (loop->keyboardChanged || loop->ticks / reconcileEvery != before / reconcileEvery)
-        reconcile();
     double wait = (loop->pacer.next - loop->now()) * 1000.0;
     glutTimerFunc(static_cast<unsigned>(std::max(0.0, std::ceil(wait))), onTimer, 0);
 }
@@ -188,7 +126,9 @@ void detail::runLoop(const Display& display, Color background, int stepsPerSecon
     else
         glutInit(&fallbackArgc, fallbackArgv);
 
-    static Loop state; // lives until exit; GLUT calls back into it
+    // Lives until exit and is never destroyed: GLUT and Xlib's hooks call into it until the
+    // display is closed, which happens after static objects are gone.
+    static Loop& state = *new Loop;
     loop = &state;
     state.callbacks = std::move(callbacks);
     state.background = background;
@@ -197,23 +137,17 @@ void detail::runLoop(const Display& display, Color background, int stepsPerSecon
     state.pacer.period = 1.0 / stepsPerSecond;
     state.width = display.size.first;
     state.height = display.size.second;
+    state.input = InputQueue(state.width, state.height);
 
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(display.size.first, display.size.second);
     glutInitWindowPosition(display.position.first, display.position.second);
     glutCreateWindow(display.title.c_str());
-    glutIgnoreKeyRepeat(1);
-    state.pairing.setMap(readKeyMap());
+    watchInput(state.input);
+    state.display = displayInput();
 
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
-    glutKeyboardFunc(onKeyDown);
-    glutKeyboardUpFunc(onKeyUp);
-    glutSpecialFunc(onSpecialDown);
-    glutSpecialUpFunc(onSpecialUp);
-    glutMouseFunc(onMouse);
-    glutMotionFunc(sendMotion);
-    glutPassiveMotionFunc(sendMotion);
 
     state.start = std::chrono::steady_clock::now();
     state.pacer.next = state.pacer.period;

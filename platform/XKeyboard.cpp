@@ -3,119 +3,138 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XKBproto.h>
-// GLUT passes no MappingNotify, XKB or focus events on; Xlib's hooks for converting events off
-// the wire see them.
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+// Xlib's hooks for converting events off the wire see every event before anyone else does.
 #include <X11/Xlibint.h>
 
-#include <vector>
+#include <array>
 
 namespace gfx {
 
 namespace {
 
 using WireToEvent = Bool (*)(::Display*, XEvent*, xEvent*);
-WireToEvent previousMapping = nullptr, previousXkb = nullptr, previousFocusIn = nullptr,
-            previousFocusOut = nullptr;
+std::array<WireToEvent, 128> previous{};
 ::Display* watched = nullptr;
-int xkbEventBase = -1;
-bool changed = false;
-bool focusMoved = false;
+Window window = 0;
+InputQueue* target = nullptr;
 
-Bool chain(WireToEvent previous, ::Display* d, XEvent* e, xEvent* wire) {
-    return previous ? previous(d, e, wire) : False;
-}
-
-Bool onMappingNotify(::Display* d, XEvent* e, xEvent* wire) {
-    changed = true;
-    return chain(previousMapping, d, e, wire);
-}
-
-// A new layout (setxkbmap) comes as XKB events, with no core MappingNotify to clients that use
-// XKB, as Xlib does.
-Bool onXkbEvent(::Display* d, XEvent* e, xEvent* wire) {
-    auto kind = reinterpret_cast<const xkbAnyEvent*>(wire)->xkbType;
-    if (kind == XkbNewKeyboardNotify || kind == XkbMapNotify) changed = true;
-    return chain(previousXkb, d, e, wire);
-}
-
-Bool onFocusIn(::Display* d, XEvent* e, xEvent* wire) {
-    focusMoved = true;
-    return chain(previousFocusIn, d, e, wire);
-}
-Bool onFocusOut(::Display* d, XEvent* e, xEvent* wire) {
-    focusMoved = true;
-    return chain(previousFocusOut, d, e, wire);
-}
-
-void watch(::Display* d) {
-    watched = d;
-    previousMapping = XESetWireToEvent(d, MappingNotify, onMappingNotify);
-
-    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (XkbQueryExtension(d, &opcode, &xkbEventBase, &error, &major, &minor)) {
-        unsigned long events = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
-        XkbSelectEvents(d, XkbUseCoreKbd, events, events);
-        previousXkb = XESetWireToEvent(d, xkbEventBase, onXkbEvent);
-    }
-
-    // GLUT selects no focus events; add them to the events it selects on its window.
-    if (Window w = glXGetCurrentDrawable()) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, w, &a)) {
-            previousFocusIn = XESetWireToEvent(d, FocusIn, onFocusIn);
-            previousFocusOut = XESetWireToEvent(d, FocusOut, onFocusOut);
-            XSelectInput(d, w, a.your_event_mask | FocusChangeMask);
-        }
+// Converts the event as Xlib would, then keeps it for the queue: false drops it from Xlib's
+// queue, so GLUT never handles it.
+Bool onInput(::Display* d, XEvent* e, xEvent* wire) {
+    WireToEvent convert = previous[static_cast<std::size_t>(wire->u.u.type & 0x7f)];
+    if (!convert || !convert(d, e, wire)) return False;
+    if (d != watched || e->xany.window != window) return True;
+    switch (e->type) {
+    case KeyPress:
+    case KeyRelease:
+        target->push(RawKey{e->type == KeyPress, e->xkey.keycode, e->xkey.time, e->xkey.state,
+                            e->xkey.x, e->xkey.y});
+        return False;
+    case ButtonPress:
+    case ButtonRelease:
+        target->push(RawButton{e->type == ButtonPress, e->xbutton.button, e->xbutton.state,
+                               e->xbutton.x, e->xbutton.y});
+        return False;
+    case MotionNotify:
+        target->push(RawMotion{e->xmotion.x, e->xmotion.y});
+        return False;
+    case ConfigureNotify:
+        target->push(RawResize{e->xconfigure.width, e->xconfigure.height});
+        return True;
+    case FocusIn:
+    case FocusOut:
+        target->push(RawFocus{e->type == FocusIn});
+        return True;
+    default:
+        return True;
     }
 }
 
-// Predicate for XCheckIfEvent that matches nothing and notes the keycode of each queued release.
-Bool noteRelease(::Display*, XEvent* e, XPointer arg) {
-    if (e->type == KeyRelease && e->xkey.keycode < 256)
-        reinterpret_cast<std::bitset<256>*>(arg)->set(e->xkey.keycode);
-    return False;
+::Display* display() {
+    return glXGetCurrentDisplay();
+}
+
+int ignoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// freeglut selects the pointer through XInput 2, which keeps the core events from this client.
+// Clearing that selection brings them back, to come through the same hooks as the keys. A
+// server or a freeglut without XInput 2 refuses the request: nothing was selected then.
+void clearXInput2(::Display* d, Window w) {
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) return;
+    XSync(d, False);
+    auto previousHandler = XSetErrorHandler(ignoreError);
+    XIEventMask none[2] = {{XIAllDevices, 0, nullptr}, {XIAllMasterDevices, 0, nullptr}};
+    XISelectEvents(d, w, none, 2);
+    XSync(d, False);
+    XSetErrorHandler(previousHandler);
 }
 
 } // namespace
 
-std::optional<KeyMap> readKeyMap() {
-    ::Display* d = glXGetCurrentDisplay();
-    if (!d) return std::nullopt;
-    if (d != watched) watch(d);
-    changed = false;
-
-    int first = 0, last = 0, per = 0;
-    XDisplayKeycodes(d, &first, &last);
-    KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(first), last - first + 1, &per);
-    if (!syms) return std::nullopt;
-    std::vector<std::uint32_t> keysyms(syms, syms + (last - first + 1) * per);
-    XFree(syms);
-    return KeyMap::fromKeysyms(first, per, keysyms);
+void watchInput(InputQueue& queue) {
+    ::Display* d = display();
+    Window w = glXGetCurrentDrawable();
+    if (!d || !w) return;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return;
+    watched = d;
+    window = w;
+    target = &queue;
+    for (int type : {KeyPress, KeyRelease, ButtonPress, ButtonRelease, MotionNotify,
+                     ConfigureNotify, FocusIn, FocusOut})
+        previous[static_cast<std::size_t>(type)] = XESetWireToEvent(d, type, onInput);
+    // GLUT selects no focus events; add them to what it selects on its window.
+    XSelectInput(d, w,
+                 a.your_event_mask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                     ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+    clearXInput2(d, w);
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(d, True, &detectable);
+    queue.setDetectableRepeat(detectable);
 }
 
-bool keyMapChanged() {
-    return changed;
-}
-
-bool focusChanged() {
-    bool moved = focusMoved;
-    focusMoved = false;
-    return moved;
+InputSource displayInput() {
+    InputSource s;
+    s.lookup = [](const RawKey& k) -> std::optional<Key> {
+        ::Display* d = display();
+        if (!d) return std::nullopt;
+        XKeyEvent e{};
+        e.type = k.press ? KeyPress : KeyRelease;
+        e.display = d;
+        e.window = window;
+        e.time = k.time;
+        e.x = k.x;
+        e.y = k.y;
+        e.state = k.state;
+        e.keycode = k.keycode;
+        e.same_screen = True;
+        char text[8];
+        KeySym sym = NoSymbol;
+        if (XLookupString(&e, text, sizeof text, &sym, nullptr) > 0)
+            return keyFromChar(static_cast<unsigned char>(text[0]));
+        if (auto special = specialFromKeysym(static_cast<std::uint32_t>(sym))) return *special;
+        return std::nullopt;
+    };
+    s.keysDown = keysDown;
+    s.readSent = [] {
+        if (::Display* d = display()) XEventsQueued(d, QueuedAfterReading);
+    };
+    return s;
 }
 
 std::optional<std::bitset<256>> keysDown() {
-    ::Display* d = glXGetCurrentDisplay();
+    ::Display* d = display();
     if (!d) return std::nullopt;
     char keys[32];
     XQueryKeymap(d, keys);
     std::bitset<256> down;
     for (std::size_t i = 0; i < 256; ++i)
         if ((static_cast<unsigned char>(keys[i / 8]) >> (i % 8)) & 1) down.set(i);
-    // X sends events and replies in order: a release the server made before the reply above is
-    // in Xlib's queue by now, and GLUT will report it.
-    XEvent unused;
-    XCheckIfEvent(d, &unused, noteRelease, reinterpret_cast<XPointer>(&down));
     return down;
 }
 

@@ -5,22 +5,22 @@
 #include <bitset>
 #include <optional>
 
-// The X keyboard behind GLUT's keys (freeglut on Linux runs on X11 and GLX).
+// The X display behind GLUT's window (freeglut on Linux runs on X11 and GLX). GLUT's key
+// callbacks carry a character, not the key that made it, and its auto-repeat filter judges by
+// the keys down when it gets round to an event; so the window's input is taken from X itself.
 namespace gfx {
 
-// The keyboard map of the current GLX context's display; none without one. From the first
-// call on, the display's mapping changes (core and XKB) and the focus of the current GLX window
-// are watched for keyMapChanged and focusChanged.
-std::optional<KeyMap> readKeyMap();
+// From now on, every key, button and motion event of the current GLX window goes into queue as
+// Xlib reads it off the wire, in the server's order, and GLUT never sees it; size and focus
+// changes go in too (GLUT still sees those). Asks the server to mark auto-repeat as presses
+// alone, and tells queue whether it does. Call once, after the window is made.
+void watchInput(InputQueue& queue);
 
-// Whether the display's keyboard mapping changed since the last readKeyMap.
-bool keyMapChanged();
+// What the display tells: XLookupString and keysyms for a key event, the keys down, and the
+// events already sent, read into the queue.
+InputSource displayInput();
 
-// Whether the window gained or lost the focus since the last call.
-bool focusChanged();
-
-// The keycodes down on the current GLX context's display, with those whose release is queued
-// for GLUT and not yet handled counted as down; none without a display.
+// The keycodes down on the current GLX context's display; none without a display.
 std::optional<std::bitset<256>> keysDown();
 
 } // namespace gfx

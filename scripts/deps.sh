@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libpng-dev zlib1g-dev
+  libxi-dev libpng-dev zlib1g-dev
   xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils xkb-data libxtst6 imagemagick python3
 )
 

@@ -1,14 +1,16 @@
 #include "Input.hpp"
 #include "Keys.hpp"
 
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -101,301 +103,332 @@ TEST(KeyCodes, FiveCharactersAreSpecialKeysAndTheRestStayCharacters) {
     }
 }
 
-TEST(KeyCodes, GlutSpecialKeysAndButtonsMapToTheirNames) {
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_UP), SpecialKey::Up);
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_LEFT), SpecialKey::Left);
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_F12), SpecialKey::F12);
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_HOME), SpecialKey::Home);
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_DELETE), SpecialKey::Delete);
-    EXPECT_EQ(gfx::keyFromSpecial(GLUT_KEY_SHIFT_L), SpecialKey::ShiftL);
-    EXPECT_EQ(gfx::keyFromSpecial(9999), SpecialKey::Unknown);
-    EXPECT_EQ(gfx::keyFromMouse(GLUT_LEFT_BUTTON), MouseButton::Left);
-    EXPECT_EQ(gfx::keyFromMouse(GLUT_MIDDLE_BUTTON), MouseButton::Middle);
-    EXPECT_EQ(gfx::keyFromMouse(GLUT_RIGHT_BUTTON), MouseButton::Right);
-    EXPECT_EQ(gfx::keyFromMouse(3), MouseButton::WheelUp);
-    EXPECT_EQ(gfx::keyFromMouse(4), MouseButton::WheelDown);
-    EXPECT_EQ(gfx::keyFromMouse(7), MouseButton::Additional);
-}
-
-// A release must name the key its press named, or the game sees the key held for ever.
-TEST(KeyCodes, ReleasesPairWithThePressOfTheSameKey) {
-    struct Case {
-        const char* name;
-        std::vector<unsigned char> pressed;
-        unsigned char released;
-        unsigned char reported;
-    };
-    std::vector<Case> cases{
-        {"plain", {'w'}, 'w', 'w'},
-        {"shift pressed while held", {'w'}, 'W', 'w'},
-        {"shift released while held", {'A'}, 'a', 'A'},
-        {"ctrl pressed while held", {'d'}, 4, 'd'},
-        {"ctrl released while held", {19}, 's', 19},
-        {"exact match wins", {'a', 'A'}, 'A', 'A'},
-        {"other letters untouched", {'w'}, 'S', 'S'},
-        {"tab is not ctrl-i", {'i'}, 9, 9},
-        {"never pressed", {}, 'q', 'q'},
-        {"digits unpaired", {'1'}, '!', '!'},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        gfx::KeyPairing p;
-        for (unsigned char k : c.pressed)
-            p.press(k);
-        EXPECT_EQ(p.release(c.released), c.reported);
-    }
-    // Once paired, the press is used up.
-    gfx::KeyPairing p;
-    p.press('w');
-    EXPECT_EQ(p.release('W'), 'w');
-    EXPECT_EQ(p.release('W'), 'W');
-}
-
-// Keysyms as X lists them; a Latin-1 keysym is its character.
-constexpr std::uint32_t kpEnd = 0xff9c, kp1 = 0xffb1, kpDivide = 0xffaf, tab = 0xff09,
-                        leftTab = 0xfe20;
-
-// A keyboard map from each keycode's keysyms (group 1 level 1, level 2, group 2 level 1, level 2,
-// group 1 level 3, ...), laid out as X's mapping list.
-gfx::KeyMap layout(const std::map<int, std::vector<std::uint32_t>>& keys) {
-    const int first = 8, per = 7;
-    std::vector<std::uint32_t> syms(
-        static_cast<std::size_t>((keys.rbegin()->first - first + 1) * per));
-    for (const auto& [code, levels] : keys)
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            syms[static_cast<std::size_t>((code - first) * per) + i] = levels[i];
-    return gfx::KeyMap::fromKeysyms(first, per, syms);
-}
-
-const gfx::KeyMap us = layout({
-    {10, {'1', '!'}},
-    {12, {'3', '#'}},
-    {16, {'7', '&'}},
-    {23, {tab, leftTab}},
-    {25, {'w', 'W'}},
-    {31, {'i', 'I'}},
-    {61, {'/', '?'}},
-    {87, {kpEnd, kp1}},
-    {106, {kpDivide, kpDivide, kpDivide, kpDivide}},
-});
-// Another layout: Shift+3 is a section sign, Shift+7 a slash, AltGr+Q an at sign.
-const gfx::KeyMap german = layout({
-    {10, {'1', '!'}},
-    {12, {'3', 0xa7}},
-    {16, {'7', '/'}},
-    {20, {0xdf, '?'}},
-    {24, {'q', 'Q', 0, 0, '@'}},
-    {51, {'#', '\''}},
-});
-
-// Another: the w key gives z, and the key beside Shift gives w.
-const gfx::KeyMap french = layout({
-    {25, {'z', 'Z'}},
-    {52, {'w', 'W'}},
-});
-
-TEST(KeyMap, KeysymsGiveTheCharactersXLookupGives) {
+TEST(KeyCodes, KeysymsButtonsAndModifiersMapToTheirNames) {
     struct Case {
         std::uint32_t keysym;
-        int c;
+        std::optional<SpecialKey> key;
     };
     std::vector<Case> cases{
-        {'a', 'a'},   {'~', '~'},      {0xe9, 0xe9},    {0x1000041, 'A'}, {0x10000e9, 0xe9},
-        {kp1, '1'},   {kpDivide, '/'}, {0xff8d, 13},    {0xff80, ' '},    {tab, 9},
-        {0xff08, 8},  {0xff1b, 27},    {0xffff, 127},   {kpEnd, -1},      {leftTab, -1},
-        {0xffe1, -1}, {0xffbe, -1},    {0x10003a9, -1}, {0x6c1, -1},      {0x9f, -1},
+        {0xff52, SpecialKey::Up},     {0xff51, SpecialKey::Left},   {0xff96, SpecialKey::Left},
+        {0xffbe, SpecialKey::F1},     {0xffc9, SpecialKey::F12},    {0xff50, SpecialKey::Home},
+        {0xff9c, SpecialKey::End},    {0xff9f, SpecialKey::Delete}, {0xff56, SpecialKey::PageDown},
+        {0xffe1, SpecialKey::ShiftL}, {0xffea, SpecialKey::AltR},   {0xff7f, SpecialKey::NumLock},
+        {0xffca, std::nullopt},       {'a', std::nullopt},          {0xfe51, std::nullopt},
+        {0xfe03, std::nullopt},       {0x6c1, std::nullopt},        {0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);
-        EXPECT_EQ(gfx::keysymChar(c.keysym), c.c);
+        EXPECT_EQ(gfx::specialFromKeysym(c.keysym), c.key);
     }
-    struct Ctrl {
-        unsigned char c, withCtrl;
-    };
-    std::vector<Ctrl> ctrl{{'a', 1},  {'A', 1},   {'z', 26},  {'[', 27},   {'@', 0},
-                           {' ', 0},  {'2', 0},   {'3', 27},  {'7', 31},   {'8', 127},
-                           {'/', 31}, {'1', '1'}, {'9', '9'}, {0xe9, 0xe9}};
-    for (const auto& c : ctrl) {
-        SCOPED_TRACE(static_cast<int>(c.c));
-        EXPECT_EQ(gfx::controlChar(c.c), c.withCtrl);
+    EXPECT_EQ(gfx::keyFromMouse(0), MouseButton::Left);
+    EXPECT_EQ(gfx::keyFromMouse(1), MouseButton::Middle);
+    EXPECT_EQ(gfx::keyFromMouse(2), MouseButton::Right);
+    EXPECT_EQ(gfx::keyFromMouse(3), MouseButton::WheelUp);
+    EXPECT_EQ(gfx::keyFromMouse(4), MouseButton::WheelDown);
+    EXPECT_EQ(gfx::keyFromMouse(7), MouseButton::Additional);
+    // Shift 1, Lock 2, Control 4, Mod1 8; Mod2 (NumLock) and the group bits are no modifier.
+    EXPECT_EQ(gfx::modifiersFromState(1), (gfx::Modifiers{true, false, false}));
+    EXPECT_EQ(gfx::modifiersFromState(2), (gfx::Modifiers{true, false, false}));
+    EXPECT_EQ(gfx::modifiersFromState(4 | 8), (gfx::Modifiers{false, true, true}));
+    EXPECT_EQ(gfx::modifiersFromState(16 | 0x2000), gfx::Modifiers{});
+}
+
+// The display, as the queue sees it: what each keycode gives under each modifier state (the
+// layout can change mid-test), the keys down on the server, and events the server has sent but
+// Xlib has not read yet.
+struct FakeDisplay {
+    gfx::InputQueue queue{640, 480};
+    std::map<std::pair<unsigned, unsigned>, gfx::Key> layout; // (keycode, state) to key
+    std::bitset<256> down;
+    std::vector<gfx::RawInput> arrivesWithReply; // read while waiting for the keys down
+    std::vector<gfx::RawInput> unread;           // read by readSent
+    int keysDownCalls = 0;
+    std::vector<std::string> seen;
+
+    gfx::InputSource source() {
+        gfx::InputSource s;
+        s.lookup = [this](const gfx::RawKey& k) -> std::optional<gfx::Key> {
+            auto found = layout.find({k.keycode, k.state});
+            if (found == layout.end()) return std::nullopt;
+            return found->second;
+        };
+        s.keysDown = [this]() -> std::optional<std::bitset<256>> {
+            ++keysDownCalls;
+            for (auto& in : arrivesWithReply)
+                queue.push(in);
+            arrivesWithReply.clear();
+            return down;
+        };
+        s.readSent = [this] {
+            for (auto& in : unread)
+                queue.push(in);
+            unread.clear();
+        };
+        return s;
     }
-}
-
-TEST(KeyMap, RelatesTheCharactersOfOneKeycodeAtEveryLevelAndWithCtrl) {
-    EXPECT_TRUE(us.sameKey('1', '!'));
-    EXPECT_TRUE(us.sameKey('!', '1'));
-    EXPECT_TRUE(us.sameKey('1', '1'));
-    EXPECT_TRUE(us.sameKey('w', 23)); // Ctrl+W
-    EXPECT_TRUE(us.sameKey('3', 27)); // Ctrl+3
-    EXPECT_TRUE(us.sameKey(9, 'i'));  // Ctrl+I, and the Tab key's own character
-    EXPECT_TRUE(us.sameKey(9, 9));
-    EXPECT_FALSE(us.sameKey('1', '?'));
-    EXPECT_FALSE(us.sameKey('7', '/'));
-    EXPECT_FALSE(us.sameKey('a', 'A')); // no such key in this map
-    EXPECT_TRUE(german.sameKey('7', '/'));
-    EXPECT_TRUE(german.sameKey('q', '@')); // a third level, past the second group
-    EXPECT_FALSE(german.sameKey('3', '#'));
-
-    // Keycodes are counted from the first one given: 'x' and 'y' on two keys, then on one.
-    EXPECT_FALSE(gfx::KeyMap::fromKeysyms(8, 1, {'x', 'y'}).sameKey('x', 'y'));
-    EXPECT_TRUE(gfx::KeyMap::fromKeysyms(8, 2, {'x', 'y'}).sameKey('x', 'y'));
-    EXPECT_TRUE(gfx::KeyMap{}.empty());
-    EXPECT_TRUE(gfx::KeyMap::fromKeysyms(8, 2, {kpEnd, 0}).empty());
-    EXPECT_FALSE(us.empty());
-}
-
-// With a keyboard map, every key that makes characters pairs its release with its press.
-TEST(KeyCodes, ReleasesPairByTheKeyboardMap) {
-    struct Release {
-        unsigned char arrives, reported;
-    };
-    struct Case {
-        const char* name;
-        const gfx::KeyMap* map;
-        std::vector<unsigned char> pressed;
-        std::vector<Release> released;
-    };
-    std::vector<Case> cases{
-        {"shift pressed while a digit is held", &us, {'1'}, {{'!', '1'}}},
-        {"shift pressed while punctuation is held", &us, {'/'}, {{'?', '/'}}},
-        {"shift released while held", &us, {'!'}, {{'1', '!'}}},
-        {"letters still pair", &us, {'w'}, {{'W', 'w'}}},
-        {"ctrl pressed while a letter is held", &us, {'w'}, {{23, 'w'}}},
-        {"ctrl pressed while a digit is held", &us, {'3'}, {{27, '3'}}},
-        {"ctrl-i is the i key's", &us, {'i'}, {{9, 'i'}}},
-        {"another key's character", &us, {'1'}, {{'?', '?'}, {'1', '1'}}},
-        {"shift+7 is another key here", &us, {'7'}, {{'/', '/'}}},
-        {"shift+7 is a slash there", &german, {'7'}, {{'/', '7'}}},
-        {"shift+3 is a section sign there", &german, {'3'}, {{0xa7, '3'}}},
-        {"and not a hash", &german, {'3'}, {{'#', '#'}, {'3', '3'}}},
-        {"altgr pressed while held", &german, {'q'}, {{'@', 'q'}}},
-        {"a press is used once", &us, {'1'}, {{'!', '1'}, {'!', '!'}}},
-        {"exact match first", &us, {'!', '1'}, {{'1', '1'}, {'1', '!'}}},
-        // The main row's slash and the keypad's: the keypad's is a slash at every level.
-        {"two keys, one character", &us, {'/', '/'}, {{'/', '/'}, {'?', '/'}}},
-        {"never pressed", &us, {}, {{'!', '!'}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        gfx::KeyPairing p(*c.map);
-        for (unsigned char k : c.pressed)
-            p.press(k);
-        for (const auto& r : c.released)
-            EXPECT_EQ(p.release(r.arrives), r.reported) << static_cast<int>(r.arrives);
+    void drain() {
+        queue.drain(source(), [this](const Event& e) { seen.push_back(describe(e)); });
     }
-}
-
-TEST(KeyCodes, WithoutAMapOnlyLettersPair) {
-    for (std::optional<gfx::KeyMap> none : {std::optional<gfx::KeyMap>{}, {gfx::KeyMap{}}}) {
-        gfx::KeyPairing p(none);
-        p.press('w');
-        p.press('1');
-        EXPECT_EQ(p.release('W'), 'w');
-        EXPECT_EQ(p.release('!'), '!');
+    void poll() {
+        queue.poll(source(), [this](const Event& e) { seen.push_back(describe(e)); });
     }
-    // A new map replaces the old one; none brings the letter rule back.
-    gfx::KeyPairing p(us);
-    p.setMap(german);
-    p.press('7');
-    EXPECT_EQ(p.release('/'), '7');
-    p.setMap(std::nullopt);
-    p.press('1');
-    EXPECT_EQ(p.release('!'), '!');
-}
-
-// Keycodes down, as XQueryKeymap reports them.
-std::bitset<256> down(std::initializer_list<int> keycodes) {
-    std::bitset<256> d;
-    for (int k : keycodes)
-        d.set(static_cast<std::size_t>(k));
-    return d;
-}
-
-// A character is held only while some key that gives it is down; every other press ends once.
-TEST(KeyCodes, ReconcilingEndsThePressesOfKeysThatAreUp) {
-    struct Case {
-        const char* name;
-        const gfx::KeyMap* map;
-        std::vector<unsigned char> pressed;
-        std::bitset<256> down;
-        std::vector<unsigned char> released;
-    };
-    std::vector<Case> cases{
-        {"still down", &us, {'w'}, down({25}), {}},
-        {"let go in another window", &us, {'w'}, down({}), {'w'}},
-        {"other keys down", &us, {'w'}, down({10, 50, 108}), {'w'}},
-        // Keypad 1 under NumLock, let go under Shift: the release came as End.
-        {"keypad 1 let go", &us, {'1'}, down({}), {'1'}},
-        {"either key that gives it", &us, {'1'}, down({87}), {}},
-        {"in the order pressed", &us, {'w', '1', '/', '7'}, down({10}), {'w', '/', '7'}},
-        {"ctrl made it", &us, {23}, down({}), {23}},
-        {"held twice, let go", &us, {'/', '/'}, down({}), {'/', '/'}},
-        // GLUT knows no key for it: nothing says it is up.
-        {"no key gives it", &us, {'x'}, down({}), {}},
-        {"no map", nullptr, {'w'}, down({}), {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        gfx::KeyPairing p(c.map ? std::optional<gfx::KeyMap>(*c.map) : std::nullopt);
-        for (unsigned char k : c.pressed)
-            p.press(k);
-        EXPECT_EQ(p.reconcile(c.down), c.released);
-        EXPECT_EQ(p.held(), c.pressed.size() - c.released.size());
-        EXPECT_TRUE(p.reconcile(c.down).empty()) << "each press ends once";
-        if (c.map && c.released.empty() && !c.pressed.empty()) {
-            EXPECT_EQ(p.release(c.pressed[0]), c.pressed[0]) << "the release still pairs";
+    static std::string describe(const Event& e) {
+        if (const auto* k = std::get_if<EventKey>(&e)) {
+            std::string s = k->state == KeyState::Down ? "+" : "-";
+            if (const auto* c = std::get_if<CharKey>(&k->key)) return s + c->c;
+            if (const auto* m = std::get_if<MouseButton>(&k->key))
+                return s + "button" + std::to_string(static_cast<int>(*m));
+            return s + "special" + std::to_string(static_cast<int>(std::get<SpecialKey>(k->key)));
         }
+        if (const auto* m = std::get_if<gfx::EventMotion>(&e))
+            return "motion " + std::to_string(int(m->x)) + " " + std::to_string(int(m->y));
+        const auto& r = std::get<gfx::EventResize>(e);
+        return "resize " + std::to_string(r.width) + " " + std::to_string(r.height);
+    }
+};
+
+constexpr unsigned E2 = 11, W = 25, D = 40, Z = 52, SHIFT = 50, DEAD = 21, CYR = 30, ESC = 9;
+constexpr unsigned shiftState = 1, capsState = 2;
+
+gfx::RawInput press(unsigned keycode, unsigned state = 0, unsigned long time = 0) {
+    return gfx::RawKey{true, keycode, time, state, 0, 0};
+}
+gfx::RawInput release(unsigned keycode, unsigned state = 0, unsigned long time = 0) {
+    return gfx::RawKey{false, keycode, time, state, 0, 0};
+}
+
+// us, with a dead acute key (whose spacing form GLUT would report) and a key that gives a
+// Cyrillic letter, which is no character to us.
+void us(FakeDisplay& x) {
+    x.layout = {{{W, 0}, CharKey{'w'}},           {{W, shiftState}, CharKey{'W'}},
+                {{D, 0}, CharKey{'d'}},           {{D, shiftState}, CharKey{'D'}},
+                {{Z, 0}, CharKey{'z'}},           {{Z, shiftState}, CharKey{'Z'}},
+                {{SHIFT, 0}, SpecialKey::ShiftL}, {{SHIFT, shiftState}, SpecialKey::ShiftL},
+                {{DEAD, 0}, CharKey{'\xb4'}},     {{DEAD, shiftState}, CharKey{'`'}},
+                {{ESC, 0}, SpecialKey::Escape}};
+}
+
+// A release names what its press named, found by keycode: whatever the modifiers, a dead key or
+// a new layout make of the key by then, and however fast the keys come.
+TEST(InputQueue, ReleasesNameTheKeyTheirPressNamed) {
+    struct Case {
+        const char* name;
+        std::vector<gfx::RawInput> first;
+        std::function<void(FakeDisplay&)> between; // a change of layout, say
+        std::vector<gfx::RawInput> then;
+        std::vector<std::string> want;
+    };
+    std::string shiftDown = "+special" + std::to_string(int(SpecialKey::ShiftL));
+    std::string shiftUp = "-special" + std::to_string(int(SpecialKey::ShiftL));
+    auto fr = [](FakeDisplay& x) { // the w key gives z; Caps Lock makes the 2 key's é an É
+        x.layout[{E2, 0}] = CharKey{'\xe9'};
+        x.layout[{E2, capsState}] = CharKey{'\xc9'};
+        x.layout[{W, 0}] = CharKey{'z'};
+        x.layout[{W, shiftState}] = CharKey{'Z'};
+        x.layout[{Z, 0}] = CharKey{'w'};
+        x.layout[{Z, shiftState}] = CharKey{'W'};
+    };
+    std::vector<Case> cases{
+        {"plain", {press(W), release(W)}, {}, {}, {"+w", "-w"}},
+        {"let go under shift",
+         {press(W), press(SHIFT), release(W, shiftState), release(SHIFT, shiftState)},
+         {},
+         {},
+         {"+w", shiftDown, "-w", shiftUp}},
+        {"pressed under shift, let go without",
+         {press(W, shiftState), release(W)},
+         {},
+         {},
+         {"+W", "-W"}},
+        {"dead key let go under shift",
+         {press(DEAD), release(DEAD, shiftState)},
+         {},
+         {},
+         {"+\xb4", "-\xb4"}},
+        {"the layout changed meanwhile", {press(W)}, fr, {release(W)}, {"+w", "-w"}},
+        {"a Caps Lock letter let go after Caps Lock is off",
+         {},
+         fr,
+         {press(E2, capsState), release(E2)},
+         {"+\xc9", "-\xc9"}},
+        // Under us,fr, fr's w key gives Z: that is no reason to let w go.
+        {"z let go under shift while w is held",
+         {press(W), press(Z), press(SHIFT), release(Z, shiftState)},
+         {},
+         {},
+         {"+w", "+z", shiftDown, "-z"}},
+        {"a key that gives nothing gives nothing on release",
+         {press(CYR), release(CYR)},
+         {},
+         {},
+         {}},
+        {"auto-repeat presses are dropped",
+         {press(W), press(W), press(W), release(W)},
+         {},
+         {},
+         {"+w", "-w"}},
+        {"a release whose press went elsewhere", {release(D, shiftState)}, {}, {}, {"-D"}},
+        {"tap w, tap d, hold w, all at once",
+         {press(W), release(W), press(D), release(D), press(W)},
+         {},
+         {},
+         {"+w", "-w", "+d", "-d", "+w"}},
+        {"w held: w up, d down, w down at once",
+         {press(W)},
+         {},
+         {release(W), press(D), press(W)},
+         {"+w", "-w", "+d", "+w"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisplay x;
+        us(x);
+        for (const auto& in : c.first)
+            x.queue.push(in);
+        x.drain();
+        if (c.between) c.between(x);
+        for (const auto& in : c.then)
+            x.queue.push(in);
+        x.drain();
+        EXPECT_EQ(x.seen, c.want);
+        EXPECT_EQ(x.keysDownCalls, 0) << "with the focus here, the server is never asked";
     }
 }
 
-// Which key gave a press is what it was when pressed: a layout changed since does not move it.
-TEST(KeyCodes, APressKeepsItsKeyAcrossAChangeOfLayout) {
-    gfx::KeyPairing p(us);
-    p.press('w');
-    p.setMap(french); // the w key now gives z
-    EXPECT_EQ(p.take('z'), std::optional<unsigned char>('w'));
+// Without detectable auto-repeat the server sends a release and a press at one time.
+TEST(InputQueue, WithoutDetectableRepeatAReleaseAndPressAtOneTimeAreARepeat) {
+    FakeDisplay x;
+    us(x);
+    x.queue.setDetectableRepeat(false);
+    for (auto in : {press(W, 0, 10), release(W, 0, 500), press(W, 0, 500), release(W, 0, 530)})
+        x.queue.push(in);
+    x.drain();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w"}));
 
-    p.setMap(us);
-    p.press('w');
-    p.setMap(french);
-    EXPECT_EQ(p.take('w'), std::optional<unsigned char>('w')) << "the same character still pairs";
+    // The press not read yet when the release is handled: it is read, then dropped.
+    x.seen.clear();
+    x.queue.push(press(W, 0, 600));
+    x.queue.push(release(W, 0, 700));
+    x.unread = {press(W, 0, 700)};
+    x.drain();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w"}));
+    EXPECT_TRUE(x.queue.held().down(W));
 
-    p.setMap(us);
-    p.press('w');
-    p.setMap(french);
-    EXPECT_TRUE(p.reconcile(down({25})).empty()) << "the key pressed, now a z";
-    EXPECT_EQ(p.reconcile(down({52})), std::vector<unsigned char>{'w'}) << "not the new w key";
+    // A press of another key, or of this one later, is no repeat.
+    for (auto in : {release(W, 0, 800), press(D, 0, 800), press(W, 0, 801)})
+        x.queue.push(in);
+    x.drain();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w", "+d", "+w"}));
 }
 
-// A release is reported once, whichever comes first: GLUT's release, or a reconciliation while
-// it is still queued (the queued release counts the key down).
-TEST(KeyCodes, AReleaseIsReportedOnceInEitherOrder) {
-    gfx::KeyPairing first(us);
-    first.press('w');
-    EXPECT_EQ(first.take('w'), std::optional<unsigned char>('w'));
-    EXPECT_TRUE(first.reconcile(down({})).empty());
+// Keys let go while another window has the focus are found when it comes back, by the keys down
+// at that point of the input, and while it is away by polling; each is reported released once.
+TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
+    struct Case {
+        const char* name;
+        std::vector<gfx::RawInput> before; // with the focus away
+        std::bitset<256> downNow;          // as the server answers
+        std::vector<gfx::RawInput> after;  // queued behind the focus coming back
+        std::vector<std::string> want;
+    };
+    std::bitset<256> none, wDown, dDown;
+    wDown.set(W);
+    dDown.set(D);
+    std::vector<Case> cases{
+        {"let go elsewhere",
+         {press(W), press(D), gfx::RawFocus{false}},
+         none,
+         {},
+         {"+w", "+d", "-w", "-d"}},
+        {"still held", {press(W), gfx::RawFocus{false}}, wDown, {}, {"+w"}},
+        {"only the one let go",
+         {press(W), press(D), gfx::RawFocus{false}},
+         dDown,
+         {},
+         {"+w", "+d", "-w"}},
+        {"let go elsewhere, pressed again since",
+         {press(W), gfx::RawFocus{false}},
+         wDown,
+         {press(W)},
+         {"+w", "-w", "+w"}},
+        {"let go here after the focus came back",
+         {press(W), gfx::RawFocus{false}},
+         none,
+         {release(W)},
+         {"+w", "-w"}},
+        {"a key that gave nothing ends silently", {press(CYR), gfx::RawFocus{false}}, none, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisplay x;
+        us(x);
+        for (const auto& in : c.before)
+            x.queue.push(in);
+        x.drain();
+        EXPECT_TRUE(x.queue.away());
+        x.down = c.downNow;
+        x.queue.push(gfx::RawFocus{true});
+        x.arrivesWithReply = c.after;
+        x.drain();
+        EXPECT_FALSE(x.queue.away());
+        EXPECT_EQ(x.seen, c.want);
+        EXPECT_EQ(x.queue.held().count(), c.downNow.count());
+        x.drain();
+        x.poll();
+        EXPECT_EQ(x.seen, c.want) << "each release once";
+    }
 
-    gfx::KeyPairing queued(us);
-    queued.press('w');
-    EXPECT_TRUE(queued.reconcile(down({25})).empty());
-    EXPECT_EQ(queued.take('w'), std::optional<unsigned char>('w'));
-    EXPECT_TRUE(queued.reconcile(down({})).empty());
-
-    // A release that pairs with nothing says so, and is reported as it came.
-    EXPECT_EQ(queued.take('q'), std::nullopt);
-    EXPECT_EQ(queued.release('q'), 'q');
+    // While the focus is away, a poll finds a key let go there; nothing is held, so no more asks.
+    FakeDisplay x;
+    us(x);
+    for (auto in : {press(W), gfx::RawInput{gfx::RawFocus{false}}})
+        x.queue.push(in);
+    x.drain();
+    x.down = wDown;
+    x.poll();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w"}));
+    x.down = none;
+    x.poll();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w"}));
+    EXPECT_FALSE(x.queue.held().any());
+    int asked = x.keysDownCalls;
+    x.queue.push(gfx::RawFocus{true});
+    x.drain();
+    EXPECT_EQ(x.keysDownCalls, asked);
 }
 
-// Presses whose releases were lost cannot pile up without end: a keyboard has 256 keycodes.
-TEST(KeyCodes, HeldPressesAreBoundedByTheKeycodes) {
-    gfx::KeyPairing p(us);
-    p.press('1');
-    for (int i = 0; i < 10000; ++i)
-        p.press('w');
-    EXPECT_EQ(p.held(), gfx::KeyPairing::maxHeld);
-    EXPECT_EQ(p.take('1'), std::nullopt) << "the oldest went first";
-    EXPECT_EQ(p.reconcile(down({})).size(), gfx::KeyPairing::maxHeld);
-    EXPECT_TRUE(p.empty());
+// Keys, buttons, motion and size changes come out in the order they went in, with the pointer in
+// facility coordinates of the size at that point; a size is reported once, however many say it.
+TEST(InputQueue, EveryKindOfInputKeepsTheServersOrder) {
+    FakeDisplay x;
+    us(x);
+    for (auto in : std::vector<gfx::RawInput>{
+             gfx::RawMotion{330, 230}, press(W), gfx::RawResize{640, 480},
+             gfx::RawButton{true, 1, 0, 0, 0}, gfx::RawResize{800, 600}, gfx::RawResize{800, 600},
+             gfx::RawMotion{400, 300}, release(W), gfx::RawButton{false, 4, 0, 400, 300},
+             gfx::RawResize{640, 480}})
+        x.queue.push(in);
+    x.drain();
+    std::string left = "button" + std::to_string(int(MouseButton::Left));
+    std::string wheel = "button" + std::to_string(int(MouseButton::WheelUp));
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"motion 10 10", "+w", "resize 640 480", "+" + left,
+                                                "resize 800 600", "motion 0 0", "-w", "-" + wheel,
+                                                "resize 640 480"}));
+    EXPECT_EQ(x.queue.queued(), 0u);
+}
+
+// A keycode is held once however often it is pressed; the oldest press goes first.
+TEST(InputQueue, HeldKeysFollowTheirKeycodesInTheOrderPressed) {
+    gfx::HeldKeys h;
+    h.press(40, CharKey{'d'});
+    h.press(25, CharKey{'w'});
+    h.press(25, CharKey{'w'});
+    h.press(30, std::nullopt);
+    h.press(300, CharKey{'x'}); // no such keycode
+    EXPECT_EQ(h.count(), 3u);
+    EXPECT_EQ(h.reconcile({}), (std::vector<gfx::Key>{CharKey{'d'}, CharKey{'w'}}));
+    EXPECT_FALSE(h.any());
+    EXPECT_EQ(h.release(25), std::nullopt);
 }
 
 } // namespace

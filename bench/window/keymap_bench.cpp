@@ -1,24 +1,33 @@
-// Reading the keyboard map from the X display, as the window does when it opens and after each
-// mapping change, and the keys down, as it does to reconcile the keys held.
+// What the display's side of a key costs: the lookup of each key event (XLookupString, or its
+// keysym's special key), and the keys down, read when the focus comes back and, while it is
+// away with keys held, every third step.
 
 #include "GlWindow.hpp"
 #include "XKeyboard.hpp"
+
+#include <X11/Xlib.h>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_ReadKeyMapFromX(benchmark::State& state) {
+// A w and a Shift+w as the server sends them: keycode 25 on Xvfb's us layout.
+void BM_LookupKeyFromX(benchmark::State& state) {
     if (!benchRenderer()) {
-        state.SkipWithError("no DISPLAY: the keyboard map needs a window");
+        state.SkipWithError("no DISPLAY: the lookup needs a window");
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gfx::readKeyMap());
+    auto display = gfx::displayInput();
+    gfx::RawKey w{true, 25, 0, 0, 10, 10}, shifted{false, 25, 0, ShiftMask, 10, 10};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(display.lookup(w));
+        benchmark::DoNotOptimize(display.lookup(shifted));
+    }
+    state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(BM_ReadKeyMapFromX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupKeyFromX);
 
-// A round trip to the server (XQueryKeymap) and a look through the events queued.
+// A round trip to the server (XQueryKeymap).
 void BM_KeysDownFromX(benchmark::State& state) {
     if (!benchRenderer()) {
         state.SkipWithError("no DISPLAY: the keys down need a window");
