@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Drives the engine probe through a real window: its title and geometry, real key presses
-arriving in order and once each, a held key's auto-repeat ignored, releases named like their
-presses whatever Shift did meanwhile (after a change of layout too), no key left held when its
-release comes elsewhere or as no character, about 60 steps a second, the pixels of what it
-draws, and Escape ending it with status 0. Keys are sent by keycode through XTest, as a
-keyboard sends them. Usage: probe_driver.py <path of window_probe>"""
+arriving in order and once each (sent faster than the probe handles them too), a held key's
+auto-repeat ignored, releases named like their presses whatever Shift, Caps Lock, a dead key
+or a new layout did meanwhile, no key left held when its release comes elsewhere or as no
+character, no press lost and no key let go while still down, about 60 steps a second, the
+pixels of what it draws, and Escape ending it with status 0. Keys are sent by keycode through
+XTest, as a keyboard sends them. Usage: probe_driver.py <path of window_probe>"""
 
 import subprocess
 import sys
@@ -143,11 +144,11 @@ class Marker:
 def check_keys(wid, out, kb, marker):
     focus(wid)
     mark = len(out.snapshot())
+    # As fast as XTest sends them: far faster than the probe handles them.
+    taps = []
     for key in ["a", "space", "Return", "Tab", "Delete", "Left"]:
-        kb.tap(key)
-    kb.press("Shift_L")
-    kb.tap("a")
-    kb.release("Shift_L")
+        taps += [(key, True), (key, False)]
+    kb.send(taps + [("Shift_L", True), ("a", True), ("a", False), ("Shift_L", False)])
     check_auto_repeat(wid, out, kb, marker)
     xdisplay.run("xdotool", "mousemove", "--window", wid, "10", "20")
     xdisplay.run("xdotool", "click", "1")
@@ -172,9 +173,8 @@ def check_keys(wid, out, kb, marker):
 
 def check_auto_repeat(wid, out, kb, marker):
     """Holds b until the server has repeated it, and lets it go only once the probe has handled
-    every repeat while b was still down: GLUT tells a repeat from a real press by asking the
-    server whether the key is down when it handles the release, so a probe that lags behind a
-    key let go would see repeats as presses, on a slow machine, whatever the program does."""
+    every repeat while b was still down: whatever the repeats came as, only one press of b may
+    reach the probe."""
     b, blank = kb.keycode("b"), kb.blank_keycode()
     mark = len(out.snapshot())
     kb.watch_presses(wid)
@@ -205,11 +205,12 @@ def check_auto_repeat(wid, out, kb, marker):
     kb.release(b)
 
 
-def check_case(out, kb, marker, label, actions, chars):
+def check_case(out, kb, marker, label, actions, chars, lines=None):
     """Plays the actions (each sends keys or changes something) and checks that they came to
-    exactly a press and a release of each of chars, in order, leaving nothing held. Releases
-    that never reach GLUT may be found after the rest, at one of the next steps: the check waits
-    for a step that sees nothing held."""
+    exactly a press and a release of each of chars, in order (or to exactly the key lines
+    given), leaving nothing held. Releases that reach the program only as keys up on the server
+    may be found after the rest, at one of the next steps: the check waits for a step that sees
+    nothing held."""
     mark = len(out.snapshot())
     for action in actions:
         action()
@@ -221,10 +222,27 @@ def check_case(out, kb, marker, label, actions, chars):
           "%s: nothing left held (last step %r)" % (label, out.next_step()))
     marker(after, label)  # any release reported twice would be in by now
     keys = [l for l in out.snapshot()[mark:] if l.startswith("key char ")]
-    expected = []
-    for c in chars:
-        expected += ["key char %d down" % c, "key char %d up" % c]
+    expected = lines
+    if expected is None:
+        expected = []
+        for c in chars:
+            expected += ["key char %d down" % c, "key char %d up" % c]
     check(keys == expected, "%s: %s (got %s)" % (label, expected, keys))
+
+
+def held_now(out, marker, label, count):
+    """An action: once the probe has handled every key sent so far, its next steps see count
+    character keys held, and keep seeing them."""
+    def action():
+        marker(len(out.snapshot()), label)
+        since = len(out.snapshot())
+        check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
+                                         out.snapshot()[since:]) >= 10, timeout=10),
+              "%s: steps ran" % label)
+        steps = [l for l in out.snapshot()[since:] if l.startswith("step ")]
+        check(bool(steps) and all(l.endswith(" held %d" % count) for l in steps),
+              "%s: the steps see %d held (got %s)" % (label, count, steps[-3:]))
+    return action
 
 
 def keys(kb, spec):
@@ -283,6 +301,11 @@ def check_releases_unseen(wid, out, kb, marker):
         check_case(out, kb, marker, "w let go in another window",
                    [pressed_w, lambda: focus(other.id), lambda: kb.release(w),
                     lambda: focus(wid)], [ord("w")])
+        # Found while the focus is still away, not only when it comes back.
+        check_case(out, kb, marker, "w let go in another window that keeps the focus",
+                   [pressed_w, lambda: focus(other.id), lambda: kb.release(w),
+                    held_now(out, marker, "w let go elsewhere", 0), lambda: focus(wid)],
+                   [ord("w")])
     finally:
         other.close()
     focus(wid)
@@ -325,6 +348,56 @@ def check_releases_unseen(wid, out, kb, marker):
             xdisplay.set_layout("us")
 
 
+def check_keys_by_keycode(wid, out, kb, marker):
+    """A release names the key its press named, found by the physical key: dead keys, Caps Lock
+    turned off meanwhile, another group's letters, and keys sent faster than the probe handles
+    them, none of which may lose a press or leave a key held, or let go one still down."""
+    focus(wid)
+    w, d = kb.keycode("w"), kb.keycode("d")
+    char = lambda c: "key char %d" % c
+    check_case(out, kb, marker, "tap w, tap d and hold w, sent together",
+               [lambda: kb.send([(w, True), (w, False), (d, True), (d, False), (w, True)]),
+                held_now(out, marker, "w held after the taps", 1), lambda: kb.release(w)],
+               None, [char(ord("w")) + " down", char(ord("w")) + " up", char(ord("d")) + " down",
+                      char(ord("d")) + " up", char(ord("w")) + " down", char(ord("w")) + " up"])
+    check_case(out, kb, marker, "w held; w up, d down and w down sent together",
+               [lambda: kb.press(w), held_now(out, marker, "w held", 1),
+                lambda: kb.send([(w, False), (d, True), (w, True)]),
+                held_now(out, marker, "d and w held", 2),
+                lambda: kb.send([(d, False), (w, False)])],
+               None, [char(ord("w")) + " down", char(ord("w")) + " up", char(ord("d")) + " down",
+                      char(ord("w")) + " down", char(ord("d")) + " up", char(ord("w")) + " up"])
+
+    def pressed(layout, name, label):
+        """Actions that press the key giving name, in layout, and see it held."""
+        return [lambda: xdisplay.set_layout(*layout), lambda: kb.press(name),
+                held_now(out, marker, label, 1)]
+
+    cases = [
+        # (label, layout, actions, the characters pressed and released, or the key lines)
+        ("a dead key held down", ["fr"],
+         lambda: pressed(["fr"], "dead_circumflex", "the dead key held") +
+         [lambda: kb.release("dead_circumflex")], [ord("^")], None),
+        ("a dead key let go with Shift held", ["de"],
+         lambda: keys(kb, "dead_acute shift -dead_acute -shift"), [0xb4], None),
+        ("a Caps Lock letter let go after Caps Lock is turned off", ["fr"],
+         lambda: keys(kb, "Caps_Lock -Caps_Lock eacute Caps_Lock -Caps_Lock -eacute"), [0xc9],
+         None),
+        # fr's w key gives Z, in the second group.
+        ("w held under us,fr while z is let go with Shift held", ["-layout", "us,fr"],
+         lambda: keys(kb, "w z shift -z -shift") +
+         [held_now(out, marker, "w still held", 1), lambda: kb.release("w")], None,
+         [char(ord("w")) + " down", char(ord("z")) + " down", char(ord("z")) + " up",
+          char(ord("w")) + " up"]),
+    ]
+    for label, layout, actions, chars, lines in cases:
+        try:
+            xdisplay.set_layout(*layout)
+            check_case(out, kb, marker, label, actions(), chars, lines)
+        finally:
+            xdisplay.set_layout("us")
+
+
 def main(probe):
     xvfb = xdisplay.ensure_display()
     proc = subprocess.Popen([probe], stdout=subprocess.PIPE, text=True)
@@ -345,6 +418,7 @@ def main(probe):
         check_modifier_changes(wid, out, kb, marker)
         check_new_keyboard_map(wid, out, kb, marker)
         check_releases_unseen(wid, out, kb, marker)
+        check_keys_by_keycode(wid, out, kb, marker)
         check_resize(wid, out)
 
         kb.tap("Escape")

@@ -233,6 +233,14 @@ class Keyboard:
     def release(self, key):
         self._send(key, False)
 
+    def send(self, events):
+        """Sends (key, down) pairs back to back, as fast as XTest sends them, with no wait for
+        the server in between."""
+        codes = [(key if isinstance(key, int) else self.keycode(key), down) for key, down in events]
+        for keycode, down in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, keycode, down, 0)
+        self.x.XSync(self.display, 0)
+
     def tap(self, key):
         keycode = key if isinstance(key, int) else self.keycode(key)
         self.press(keycode)
