@@ -121,8 +121,13 @@ InputSource displayInput() {
         return std::nullopt;
     };
     s.keysDown = keysDown;
+    // XEventsQueued reads nothing while Xlib's own queue holds an event, and ours are not there.
     s.readSent = [] {
-        if (::Display* d = display()) XEventsQueued(d, QueuedAfterReading);
+        ::Display* d = display();
+        if (!d) return;
+        LockDisplay(d);
+        _XEventsQueued(d, QueuedAfterReading);
+        UnlockDisplay(d);
     };
     return s;
 }
