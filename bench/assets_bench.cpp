@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,11 @@ BENCHMARK(BM_RefuseEmptyBlocksBetweenRows)
     ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The most empty dynamic blocks the count lets through, 128 between every two rows of the
-// largest image (each row allows 16385 / 128 + 3, and takes 3 of its own): accepted, and the
+// The most empty dynamic blocks the count lets through, 129 between every two rows of the
+// largest image (each row allows 16385 / 127 + 3, and takes 3 of its own): accepted, and the
 // slowest a stream of that image gets for its blocks.
 void BM_DecodeAtTheBlockBound(benchmark::State& state) {
-    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 128);
+    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 129);
     for (auto _ : state) {
         auto r = gfx::decodePng(png.data(), png.size());
         if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
@@ -100,6 +101,66 @@ void BM_DecodeAtTheBlockBound(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeAtTheBlockBound)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Unfiltered rows of a photograph-like image: smooth gradients under a little noise.
+std::vector<craft::Bytes> photoRows(std::uint32_t w, std::uint32_t h, std::size_t channels) {
+    std::mt19937 rng(5);
+    std::vector<craft::Bytes> rows;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        craft::Bytes row = {0};
+        for (std::uint32_t x = 0; x < w; ++x)
+            for (std::size_t c = 0; c < channels; ++c)
+                row.push_back(
+                    static_cast<std::uint8_t>(x * (c + 1) / 4 + y * (3 - c) / 3 + rng() % 12));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A 768x512 RGB photograph in IDAT chunks of range(0) bytes: the chunks' headers and CRCs are
+// read, not inflated.
+void BM_DecodeSmallChunks(benchmark::State& state) {
+    craft::Bytes stream =
+        craft::flushedStream(photoRows(768, 512, 3), 6, Z_DEFAULT_STRATEGY, 8, Z_NO_FLUSH, 1 << 16);
+    craft::Bytes png =
+        craft::wrap(768, 512, 8, craft::Rgb, stream, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DecodeSmallChunks)->Arg(1)->Arg(12)->Arg(8192)->Unit(benchmark::kMillisecond);
+
+// zlib's smallest blocks with a sync flush after every row: 16-bit RGBA noise 4096 pixels
+// wide, Huffman codes only at memLevel 1, 260 blocks a row.
+void BM_DecodeFlushedMemLevel1(benchmark::State& state) {
+    std::mt19937 rng(3);
+    std::vector<craft::Bytes> rows(64, craft::Bytes(1 + 4096 * 8));
+    for (auto& row : rows)
+        for (std::size_t i = 1; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(rng());
+    craft::Bytes png =
+        craft::wrap(4096, 64, 16, craft::Rgba,
+                    craft::flushedStream(rows, 6, Z_HUFFMAN_ONLY, 1, Z_SYNC_FLUSH, 1 << 16));
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DecodeFlushedMemLevel1)->Unit(benchmark::kMillisecond);
+
+// An 8x8 image behind 80 MiB of empty chunks, some 7 million: the most a file within the size
+// limit holds, each a header and a CRC for libpng. Range 0: IDAT chunks, or skipped ones.
+void BM_DecodeBehindEmptyChunks(benchmark::State& state) {
+    craft::Bytes png =
+        craft::emptyChunksThen8x8(state.range(0) ? "vrNm" : "IDAT", (std::size_t{80} << 20) - 1);
+    state.SetLabel(state.range(0) ? "skipped" : "IDAT");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gfx::decodePng(png.data(), png.size()));
+}
+BENCHMARK(BM_DecodeBehindEmptyChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The per-frame side: one lookup of a name among the 81.
 void BM_LookupSprite(benchmark::State& state) {

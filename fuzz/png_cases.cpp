@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
                           craft::emptyBlocksBetweenRows(side, craft::Empty::Stored, bytes / 5), 0,
                           false, ""});
         }
+        // A sound image behind as many empty IDAT chunks as the size limit lets a file hold.
+        cs.push_back({"empty-IDAT-chunks-then-8x8-80MiB",
+                      craft::emptyChunksThen8x8("IDAT", (std::size_t{80} << 20) - 1), 0, true, ""});
     } else {
         cs = craft::cases();
     }

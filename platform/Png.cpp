@@ -33,22 +33,26 @@ constexpr std::size_t kDirectDecodeBytes = std::size_t{16} << 20;
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{80} << 20;
 
 // The deflate stream may cost no more than the image it holds. libpng inflates as it is handed
-// bytes, so the bytes of IDAT chunks (headers and CRCs included, so that empty chunks count)
-// handed to it are bounded by the raw rows (filter byte and samples) decoded so far, counting the
-// row in progress:
+// bytes, so the IDAT data handed to it is bounded by the raw rows (filter byte and samples)
+// decoded so far, counting the row in progress:
 // - per raw byte, 9/8: stored blocks cost a little over 1, and an encoder that only uses fixed
 //   codes spends 9 bits on half of the byte values;
-// - per row, a flush (an empty stored block, 5 bytes) and an IDAT chunk of its own (12 bytes);
+// - per row, 16: a flush ends the block in progress (a short stored one costs 5 bytes more than
+//   its data) and adds an empty stored block (5); zlib adds a second when its output buffer
+//   filled up exactly at the flush, which libpng's small buffers (12 bytes up) make at times;
 // - once, libpng's read-ahead (it asks for up to PNG_IDAT_READ_SIZE bytes whenever its input is
 //   used up) and the zlib header, a block's code tables and a code cut by the end of a read.
-// Sane encoders stay far below; a run of empty blocks or chunks before the pixels is refused
-// after the margin, and no bytes are handed out that would only make inflate walk through them.
-constexpr std::uint64_t kPerRow = 24;
+// Chunk headers and CRCs are not counted: libpng inflates none of them, and the file size limit
+// bounds how many a file holds (7 million empty IDAT chunks cost a quarter of a second, as many
+// as the same number of skipped chunks and about what the largest image takes).
+// Sane encoders stay far below; a run of empty blocks before the pixels is refused after the
+// margin, and no bytes are handed out that would only make inflate walk through them.
+constexpr std::uint64_t kPerRow = 16;
 constexpr std::uint64_t kMargin = PNG_IDAT_READ_SIZE + 1024;
 // Once the last row is complete, only the end of the stream may follow: the end of the last
-// block (2), an empty stored block and an empty final one (5 + 5), the Adler-32 (4), and up to
-// two chunk boundaries (12 each). libpng looks for the end of the stream by inflating whatever
-// follows, so a stream that goes on is refused here rather than inflated to its end.
+// block (2), the empty stored blocks of a flush (5 each) and an empty final one, and the
+// Adler-32 (4). libpng looks for the end of the stream by inflating whatever follows, so a
+// stream that goes on is refused here rather than inflated to its end.
 constexpr std::uint64_t kTail = 64;
 
 // Byte counts cannot tell stored data from empty deflate blocks, which cost inflate time (a
@@ -56,18 +60,18 @@ constexpr std::uint64_t kTail = 64;
 // over 1 MiB is also inflated as it is handed to libpng, into a small buffer and a block at a
 // time, and its blocks are counted against the rows their output has reached (the one begun
 // included):
-// - per raw byte, 1/128: zlib ends a block every lit_bufsize - 1 symbols, 127 at memLevel 1
+// - per raw byte, 1/127: zlib ends a block every lit_bufsize - 1 symbols, 127 at memLevel 1
 //   (the least), each symbol a byte or more; its stored blocks hold more. Other encoders
-//   (libdeflate, miniz, stb, Go, zopfli) make far larger blocks. 128 rather than 127 costs a
-//   block per 16256 raw bytes, which the per-row term covers for any row up to 48 KiB;
-// - per row, 3: a flush after each row ends the block in progress and adds an empty stored
-//   block (sync or full flush) or up to two empty fixed ones (a partial flush, in older zlib);
+//   (libdeflate, miniz, stb, Go, zopfli) make far larger blocks;
+// - per row, 3: a flush after each row ends the block in progress (one more block for the
+//   row's last bytes) and adds an empty block, stored (sync or full flush) or fixed (partial);
+//   zlib repeats the empty one when its output buffer filled up exactly at the flush;
 // - once, 16: the last block and the empty ones around a final flush.
 // The largest image thus allows some 540 000 blocks, as many as zlib at memLevel 1 makes of
 // it. A smaller file cannot walk for long (some 50 ns a byte of empty blocks), so the sprites
 // pay nothing for the check.
 constexpr std::uint64_t kBlockCheckBytes = std::uint64_t{1} << 20;
-constexpr std::uint64_t kRawPerBlock = 128;
+constexpr std::uint64_t kRawPerBlock = 127;
 constexpr std::uint64_t kBlocksPerRow = 3;
 constexpr std::uint64_t kBlocksOnce = 16;
 // A large image is read twice, and only its first pass inflates to count the blocks: that costs
@@ -144,8 +148,8 @@ struct ReadState {
     std::uint64_t left = 0;
     bool inIdat = false;
     int chunks = 0;
-    std::uint64_t idatBytes = 0;
-    // The rows decoded so far, the one in progress included: what the IDAT bytes are bounded by.
+    std::uint64_t idatBytes = 0; // IDAT data, without chunk headers and CRCs
+    // The rows decoded so far, the one in progress included: what the IDAT data is bounded by.
     bool rowsStarted = false;
     bool interlaced = false;
     png_uint_32 height = 0;
@@ -351,18 +355,17 @@ void observe(ReadState* st, const png_byte* p, std::size_t n) {
                 png_error(st->png, "file is too large");
             if (unknownCritical(st->head + 4)) png_error(st->png, "unhandled critical chunk");
             st->inIdat = std::memcmp(st->head + 4, "IDAT", 4) == 0;
-            if (st->inIdat) st->idatBytes += 8;
             st->left = std::uint64_t{load32(st->head)} + 4;
             continue;
         }
         std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, st->left));
         if (st->inIdat && st->left > 4) {
             auto data = static_cast<std::size_t>(std::min<std::uint64_t>(k, st->left - 4));
+            st->idatBytes += data;
             if (st->check.on) inflateChecked(st, p, data);
             if (st->keepMarks || st->checkMarks) markIdat(st, p, data);
         }
         st->left -= k;
-        if (st->inIdat) st->idatBytes += k;
         p += k;
         n -= k;
     }

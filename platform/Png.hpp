@@ -18,9 +18,9 @@ struct PngError {
 
 using PngResult = std::variant<Bitmap, PngError>;
 
-// What a decode read, over all its passes: every byte (signatures included), those of them
-// that belong to IDAT chunks (headers and CRCs included), and the deflate blocks the block
-// check walked (files over 1 MiB only).
+// What a decode read, over all its passes: every byte (signatures included), the data of IDAT
+// chunks among them (the deflate stream, without chunk headers and CRCs), and the deflate
+// blocks the block check walked (files over 1 MiB only).
 struct PngReadCount {
     std::uint64_t bytes = 0;
     std::uint64_t idatBytes = 0;
@@ -32,13 +32,15 @@ struct PngReadCount {
 // IHDR, PLTE, tRNS, IDAT and IEND are skipped unread, whatever their size, so a fault in one does
 // not refuse the image; an unknown critical chunk anywhere does.
 //
-// The work is bounded by the image, not by the file: a file over 80 MiB is refused, and so is a
-// deflate stream larger than any sane encoder makes of the rows decoded so far (about 9/8 of
-// their bytes, plus a few bytes a row and 9 KiB), or one that goes on after the last row. Both
-// are seen as the bytes are handed to libpng, before it inflates them; `count` reports them.
-// In a file over 1 MiB the stream's deflate blocks are counted too, just ahead of libpng: more
-// than one per 128 bytes of the rows reached, 3 per row and 16 (empty blocks cost inflate time
-// and fit the byte bound) refuse the file at once. An image read twice is counted once.
+// The work is bounded by the image, not by the file: a file over 80 MiB is refused (which also
+// bounds how many chunks it holds), and so is a deflate stream larger than any sane encoder
+// makes of the rows decoded so far (about 9/8 of their bytes, plus 16 bytes a row and 9 KiB),
+// or one that goes on after the last row. Only the stream counts, not how it is cut into IDAT
+// chunks; both are seen as the bytes are handed to libpng, before it inflates them; `count`
+// reports them. In a file over 1 MiB the stream's deflate blocks are counted too, just ahead of
+// libpng: more than one per 127 bytes of the rows reached, 3 per row and 16 (empty blocks cost
+// inflate time and fit the byte bound) refuse the file at once. An image read twice is counted
+// once.
 PngResult decodePng(const std::uint8_t* data, std::size_t size, PngReadCount* count = nullptr);
 // Reads the file as a stream: the signature is checked before anything more is read. A path that
 // is not a regular file when opened (a folder, a FIFO) is refused without waiting.

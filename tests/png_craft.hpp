@@ -277,6 +277,76 @@ inline Bytes wrap(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour c
     return b;
 }
 
+// The same PNG with its IDAT data cut anew into chunks of `size` bytes, as chunk-size optimisers
+// do: the deflate stream is unchanged.
+inline Bytes rechunk(const Bytes& png, std::size_t size) {
+    Bytes out(png.begin(), png.begin() + 8), stream;
+    bool written = false;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        std::size_t n = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                        (std::size_t{png[at + 2]} << 8) | png[at + 3];
+        auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        bool idat = std::memcmp(&png[at + 4], "IDAT", 4) == 0;
+        if (idat) {
+            stream.insert(stream.end(), data, data + static_cast<std::ptrdiff_t>(n));
+        } else {
+            for (std::size_t k = 0; !written && k < stream.size(); k += size)
+                chunk(out, "IDAT",
+                      Bytes(stream.begin() + static_cast<std::ptrdiff_t>(k),
+                            stream.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(k + size, stream.size()))));
+            written = written || !stream.empty();
+            out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at),
+                       data + static_cast<std::ptrdiff_t>(n + 4));
+        }
+        at += 12 + n;
+    }
+    return out;
+}
+
+// The zlib stream of `rows` with a flush of the given kind after each but the last, made with an
+// output buffer of `outBuf` bytes that is called again with the same flush whenever it fills up,
+// as zlib asks of its callers and libpng does.
+inline Bytes flushedStream(const std::vector<Bytes>& rows, int level, int strategy, int memLevel,
+                           int flush, std::size_t outBuf) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15, memLevel, strategy);
+    Bytes out, buf(outBuf);
+    z.next_out = buf.data();
+    z.avail_out = static_cast<uInt>(buf.size());
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        z.next_in = const_cast<std::uint8_t*>(rows[y].data());
+        z.avail_in = static_cast<uInt>(rows[y].size());
+        int f = y + 1 == rows.size() ? Z_FINISH : flush;
+        for (;;) {
+            int r = deflate(&z, f);
+            if (z.avail_out == 0) {
+                out.insert(out.end(), buf.begin(), buf.end());
+                z.next_out = buf.data();
+                z.avail_out = static_cast<uInt>(buf.size());
+                if (r == Z_OK) continue;
+            }
+            if (f == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0) break;
+        }
+    }
+    out.insert(out.end(), buf.begin(), buf.end() - static_cast<std::ptrdiff_t>(z.avail_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A sound 8x8 image whose pixels follow up to `bytes` of empty chunks of a type: IDAT ones cost
+// libpng a chunk header and a CRC each and the stream nothing, as skipped ones do.
+inline Bytes emptyChunksThen8x8(const char* type, std::size_t bytes) {
+    Bytes b = signature();
+    chunk(b, "IHDR", ihdr(8, 8, 8, Rgba));
+    Bytes empty;
+    chunk(empty, type, {});
+    repeatTo(b, empty, bytes - 200);
+    chunk(b, "IDAT", pixelStream(8, 8, 8, Rgba));
+    chunk(b, "IEND", {});
+    return b;
+}
+
 // The files whose deflate stream costs more than their image, at a size: `mib` is the size of
 // the file in MiB (at least 1). Each stays refused, or loaded where sound, at any size.
 struct Costly {

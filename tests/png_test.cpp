@@ -410,10 +410,10 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
         const craft::Bytes& b = small[i].bytes;
         std::uint32_t w = load32(b.data() + 16), h = load32(b.data() + 20);
         std::uint64_t raw = (std::uint64_t{w} * 4 + 1) * h; // all are 8-bit RGBA
-        // Stored rows, 1/8 for fixed codes, 24 bytes a row, 9 KiB of margin; then, past the
-        // bound, one more read of libpng's (8 KiB and a chunk boundary) or, past the last
-        // row, 64 bytes. Images over 16 MiB of RGBA are read twice.
-        std::uint64_t perPass = raw + raw / 8 + 24 * std::uint64_t{h} + 9216 + 8192 + 12 + 64;
+        // Stored rows, 1/8 for fixed codes, 16 bytes a row, 9 KiB of margin; then, past the
+        // bound, one more read of libpng's (8 KiB) or, past the last row, 64 bytes. Images over
+        // 16 MiB of RGBA are read twice.
+        std::uint64_t perPass = raw + raw / 8 + 16 * std::uint64_t{h} + 9216 + 8192 + 64;
         std::uint64_t bound = (std::uint64_t{w} * h * 4 > (16u << 20) ? 2 : 1) * perPass;
         gfx::PngReadCount once, twice, sixfold;
         auto r = gfx::decodePng(b.data(), b.size(), &once);
@@ -435,16 +435,16 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
     ASSERT_EQ(empty.name, "empty-blocks-then-8x8-1MiB");
     gfx::PngReadCount c;
     gfx::decodePng(empty.bytes.data(), empty.bytes.size(), &c);
-    EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 24 + 8192 + 12);
+    EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 16 + 8192);
 }
 
 // Empty blocks between the rows fit any bound on bytes (a stored row costs as much), so the
 // blocks are counted: no more than the rows reached so far need, by the formula of Png.cpp
-// (1 per 128 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
+// (1 per 127 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
 // bound a file loads, with every block walked; a few blocks a row over it, it is refused; far
 // over it, refused in the first gap, after the same blocks and bytes however long the stream.
 TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
-    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 128 + 3 * rows + 16; };
+    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 127 + 3 * rows + 16; };
     struct Case {
         const char* name;
         std::uint32_t side;
@@ -454,12 +454,12 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
     };
     // zlib's rows take 2 blocks each (the row's, and its flush); the dynamic and fixed kinds add
     // a stored block to end on a byte boundary. 1024 RGBA rows allow 35 blocks a row, 2100 ones
-    // (read twice, over 16 MiB of RGBA) 68.
+    // (read twice, over 16 MiB of RGBA) 69.
     for (const Case& c :
          {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 32, true},
           Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 32, true},
           Case{"stored, at the bound", 1024, craft::Empty::Stored, 33, true},
-          Case{"stored, read twice", 2100, craft::Empty::Stored, 66, true},
+          Case{"stored, read twice", 2100, craft::Empty::Stored, 67, true},
           Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 38, false},
           Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 39, false},
           Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 71, false}}) {
@@ -506,7 +506,7 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
         EXPECT_EQ(describe(r), "refused: more deflate blocks than the image needs");
         EXPECT_EQ(describe(rl), describe(r));
         EXPECT_LE(count.blocks, bound(4097, 2) + 1);
-        EXPECT_LE(count.idatBytes, 8 + 2 * PNG_IDAT_READ_SIZE);
+        EXPECT_LE(count.idatBytes, 2 * PNG_IDAT_READ_SIZE);
         EXPECT_EQ(longerCount.blocks, count.blocks);
         EXPECT_EQ(longerCount.bytes, count.bytes);
     }
@@ -519,6 +519,7 @@ struct EncoderSettings {
     int flushRows = 0;        // a sync flush every this many rows
     std::size_t idatSize = 0; // libpng's buffer, which sets the IDAT chunk size
     int filters = PNG_ALL_FILTERS;
+    std::size_t rechunk = 0; // IDAT data cut anew into chunks of this size afterwards
 };
 
 Bytes encode(const PngSpec& s, const EncoderSettings& e) {
@@ -545,7 +546,7 @@ Bytes encode(const PngSpec& s, const EncoderSettings& e) {
     png_set_filter(png, 0, e.filters);
     writeImage(png, info, s);
     png_destroy_write_struct(&png, &info);
-    return out;
+    return e.rechunk ? craft::rechunk(out, e.rechunk) : out;
 }
 
 // Noise does not compress: its streams are the largest an encoder makes for the image, stored
@@ -562,7 +563,21 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
             s.rows.push_back(static_cast<std::uint8_t>(rng()));
         return s;
     };
+    // Smooth gradients under a little noise, as a photograph compresses.
+    auto photo = [&](int w, int h) {
+        PngSpec s;
+        s.width = w;
+        s.height = h;
+        s.colorType = PNG_COLOR_TYPE_RGB;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    s.rows.push_back(static_cast<std::uint8_t>(
+                        (x * (c + 1) / 4 + y * (3 - c) / 3 + static_cast<int>(rng() % 12)) & 0xff));
+        return s;
+    };
     std::vector<std::pair<const char*, PngSpec>> images = {
+        {"photo rgb 768x512", photo(768, 512)},
         {"noise rgba 300x64", noise(300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
         {"noise grey 1x500", noise(1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
         {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
@@ -599,6 +614,19 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
     settings.push_back({"IDAT chunks of 256 bytes", 0, Z_DEFAULT_STRATEGY, 1, 15, 0, 256});
     settings.push_back({"IDAT chunks of 256 bytes, flush", 6, Z_FIXED, 8, 15, 1, 256});
     settings.push_back({"no filters", 9, Z_DEFAULT_STRATEGY, 8, 15, 0, 0, PNG_FILTER_NONE});
+    // Tiny IDAT chunks: libpng's smallest buffers, and chunk-size optimisers cutting the same
+    // stream anew, down to a byte a chunk. Their headers and CRCs cost no inflate work.
+    settings.push_back({"IDAT chunks of 80 bytes", 6, Z_DEFAULT_STRATEGY, 8, 15, 0, 80});
+    settings.push_back({"IDAT chunks of 12 bytes, flush", 0, Z_DEFAULT_STRATEGY, 1, 15, 1, 12});
+    for (auto [name, size] : {std::pair<const char*, std::size_t>{"IDAT data in 1 byte chunks", 1},
+                              {"IDAT data in 6 byte chunks", 6},
+                              {"IDAT data in 12 byte chunks", 12},
+                              {"IDAT data in 64 byte chunks", 64}})
+        settings.push_back({name, 6, Z_DEFAULT_STRATEGY, 8, 15, 0, 0, PNG_ALL_FILTERS, size});
+    settings.push_back({"level 0, IDAT data in 1 byte chunks", 0, Z_DEFAULT_STRATEGY, 8, 15, 0, 0,
+                        PNG_ALL_FILTERS, 1});
+    settings.push_back({"level 0, IDAT data in 32 byte chunks", 0, Z_DEFAULT_STRATEGY, 8, 15, 0, 0,
+                        PNG_ALL_FILTERS, 32});
     for (const auto& [name, spec] : images) {
         for (const auto& e : settings) {
             SCOPED_TRACE(std::string(name) + ", " + e.name);
@@ -632,6 +660,105 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
             EXPECT_EQ(wrong, 0u);
         }
     }
+}
+
+// A flush after every row, of each kind, at zlib's smallest blocks (memLevel 1, 127 symbols): a
+// row ends in a short block and an empty one (none for Z_BLOCK), and an output buffer that fills
+// up exactly at a flush repeats the empty one. Rows just over a multiple of 127 bytes cost the
+// most: 32769 bytes take 260 blocks. A 1 MiB comment has the blocks counted in every file.
+TEST_F(PngDecoding, RowsFlushedByEveryKindOfZlibFlushAreAccepted) {
+    struct Image {
+        const char* name;
+        std::uint32_t w, h;
+        std::uint8_t depth;
+        craft::Colour colour;
+        bool interlaced;
+    };
+    std::mt19937 rng(11);
+    for (const Image& im :
+         {Image{"rgba16 4096x64", 4096, 64, 16, craft::Rgba, false},
+          Image{"rgba16 127x300, rows of 8x127+1", 127, 300, 16, craft::Rgba, false},
+          Image{"rgba16 interlaced 4096x24", 4096, 24, 16, craft::Rgba, true},
+          Image{"grey 1x3000", 1, 3000, 8, craft::Grey, false}}) {
+        std::size_t pixelBytes = craft::rowBytes(1, im.depth, im.colour);
+        craft::Bytes samples(pixelBytes * im.w * im.h);
+        for (auto& b : samples)
+            b = static_cast<std::uint8_t>(rng());
+        // Unfiltered rows, by Adam7 pass where interlaced.
+        std::vector<craft::Bytes> rows;
+        for (int pass = 0; pass < (im.interlaced ? 7 : 1); ++pass) {
+            std::uint32_t cols = im.interlaced ? PNG_PASS_COLS(im.w, pass) : im.w;
+            std::uint32_t passRows = im.interlaced ? PNG_PASS_ROWS(im.h, pass) : im.h;
+            for (std::uint32_t y = 0; cols != 0 && y < passRows; ++y) {
+                craft::Bytes row = {0};
+                for (std::uint32_t x = 0; x < cols; ++x) {
+                    std::size_t ix = im.interlaced ? PNG_COL_FROM_PASS_COL(x, pass) : x;
+                    std::size_t iy = im.interlaced ? PNG_ROW_FROM_PASS_ROW(y, pass) : y;
+                    auto at = samples.begin() +
+                              static_cast<std::ptrdiff_t>((iy * im.w + ix) * pixelBytes);
+                    row.insert(row.end(), at, at + static_cast<std::ptrdiff_t>(pixelBytes));
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+        craft::Bytes want;
+        for (std::size_t i = 0; i < samples.size(); i += pixelBytes) {
+            if (im.colour == craft::Grey) {
+                want.insert(want.end(), {samples[i], samples[i], samples[i], 255});
+            } else {
+                for (std::size_t c = 0; c < 4; ++c)
+                    want.push_back(samples[i + c * (im.depth / 8)]);
+            }
+        }
+        craft::Bytes text(1u << 20, 'x'), comment;
+        text[7] = 0;
+        craft::chunk(comment, "tEXt", text);
+        for (auto [strategy, sname] :
+             {std::pair{Z_HUFFMAN_ONLY, "huffman only"}, std::pair{Z_RLE, "rle"},
+              std::pair{Z_FILTERED, "filtered"}, std::pair{Z_DEFAULT_STRATEGY, "default"}}) {
+            int level = strategy == Z_DEFAULT_STRATEGY ? 1 : 6; // deflate's fast and lazy parsers
+            for (auto [flush, fname] :
+                 {std::pair{Z_SYNC_FLUSH, "sync"}, std::pair{Z_FULL_FLUSH, "full"},
+                  std::pair{Z_PARTIAL_FLUSH, "partial"}, std::pair{Z_BLOCK, "block"}}) {
+                for (std::size_t outBuf : {std::size_t{65536}, std::size_t{12}}) {
+                    if (outBuf < 1000 && rows[0].size() > 2000) continue; // slow, and no worse
+                    SCOPED_TRACE(std::string(im.name) + ", " + sname + ", " + fname +
+                                 " flush, output buffer " + std::to_string(outBuf));
+                    craft::Bytes stream =
+                        craft::flushedStream(rows, level, strategy, 1, flush, outBuf);
+                    craft::Bytes png = craft::wrap(im.w, im.h, im.depth, im.colour, stream);
+                    png[28] = im.interlaced ? 1 : 0;
+                    auto crc = crc32(0, png.data() + 12, 17);
+                    for (int i = 0; i < 4; ++i)
+                        png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+                    png.insert(png.begin() + 33, comment.begin(), comment.end());
+                    gfx::PngReadCount count;
+                    auto r = gfx::decodePng(png.data(), png.size(), &count);
+                    const auto* b = std::get_if<gfx::Bitmap>(&r);
+                    ASSERT_NE(b, nullptr) << describe(r);
+                    EXPECT_TRUE(b->rgba == want);
+                    EXPECT_GE(count.blocks, rows.size());
+                }
+            }
+        }
+    }
+}
+
+// Chunk headers and CRCs cost libpng no inflate work and do not count against the stream: the
+// file size limit bounds how many chunks a file holds. Empty IDAT chunks before the pixels are
+// read through, one header and CRC each; in a file over the limit, none are.
+TEST_F(PngDecoding, EmptyIdatChunksAreBoundedByTheFileSize) {
+    const craft::Bytes stream = craft::pixelStream(8, 8, 8, craft::Rgba);
+    craft::Bytes many = craft::emptyChunksThen8x8("IDAT", std::size_t{12} << 20);
+    gfx::PngReadCount count;
+    auto r = gfx::decodePng(many.data(), many.size(), &count);
+    ASSERT_TRUE(std::holds_alternative<gfx::Bitmap>(r)) << describe(r);
+    EXPECT_EQ(count.bytes, many.size());
+    EXPECT_EQ(count.idatBytes, stream.size());
+    craft::Bytes over = craft::emptyChunksThen8x8("IDAT", std::size_t{81} << 20);
+    r = gfx::decodePng(over.data(), over.size(), &count);
+    EXPECT_EQ(describe(r), "refused: file is too large");
+    EXPECT_LE(count.bytes, 8u + 25 + 12 + 12);
 }
 
 // A large image is read to its end before it gets its buffer: a fault after the last row is
