@@ -122,9 +122,15 @@ std::vector<Key> HeldKeys::reconcile(const std::bitset<256>& down) {
     return released;
 }
 
-std::pair<float, float> InputQueue::pointer(int x, int y) const {
-    return {static_cast<float>(x) - static_cast<float>(width_) / 2,
-            static_cast<float>(height_) / 2 - static_cast<float>(y)};
+std::pair<float, float> InputQueue::pointer() const {
+    return {static_cast<float>(pointerX_) - static_cast<float>(width_) / 2,
+            static_cast<float>(height_) / 2 - static_cast<float>(pointerY_)};
+}
+
+std::pair<float, float> InputQueue::pointerAt(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    return pointer();
 }
 
 void InputQueue::drain(const InputSource& source, const std::function<void(const Event&)>& send) {
@@ -134,16 +140,12 @@ void InputQueue::drain(const InputSource& source, const std::function<void(const
         if (const auto* k = std::get_if<RawKey>(&in)) {
             key(*k, source, send);
         } else if (const auto* b = std::get_if<RawButton>(&in)) {
-            pointerX_ = b->x;
-            pointerY_ = b->y;
-            auto [px, py] = pointer(b->x, b->y);
+            auto [px, py] = pointerAt(b->x, b->y);
             send(EventKey{keyFromMouse(static_cast<int>(b->button) - 1),
                           b->press ? KeyState::Down : KeyState::Up, modifiersFromState(b->state),
                           px, py});
         } else if (const auto* m = std::get_if<RawMotion>(&in)) {
-            pointerX_ = m->x;
-            pointerY_ = m->y;
-            auto [px, py] = pointer(m->x, m->y);
+            auto [px, py] = pointerAt(m->x, m->y);
             send(EventMotion{px, py});
         } else if (const auto* r = std::get_if<RawResize>(&in)) {
             width_ = r->width;
@@ -167,9 +169,7 @@ void InputQueue::poll(const InputSource& source, const std::function<void(const 
 
 void InputQueue::key(const RawKey& k, const InputSource& source,
                      const std::function<void(const Event&)>& send) {
-    pointerX_ = k.x;
-    pointerY_ = k.y;
-    auto [px, py] = pointer(k.x, k.y);
+    auto [px, py] = pointerAt(k.x, k.y);
     if (k.press) {
         if (held_.down(k.keycode)) return; // auto-repeat
         auto reported = source.lookup(k);
@@ -208,7 +208,7 @@ void InputQueue::sync(const InputSource& source, const std::function<void(const 
         seen.set(k->keycode);
         down->set(k->keycode, !k->press);
     }
-    auto [px, py] = pointer(pointerX_, pointerY_);
+    auto [px, py] = pointer();
     for (const Key& key : held_.reconcile(*down))
         send(EventKey{key, KeyState::Up, Modifiers{}, px, py});
 }

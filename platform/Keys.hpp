@@ -114,13 +114,17 @@ public:
 
     bool away() const { return away_; }
     const HeldKeys& held() const { return held_; }
+    // The window's size as the input has reported it so far.
+    std::pair<int, int> size() const { return {width_, height_}; }
     std::size_t queued() const { return queue_.size(); }
 
 private:
     void key(const RawKey& k, const InputSource& source,
              const std::function<void(const Event&)>& send);
     void sync(const InputSource& source, const std::function<void(const Event&)>& send);
-    std::pair<float, float> pointer(int x, int y) const;
+    // The last pointer position, and one newly reported, in facility coordinates.
+    std::pair<float, float> pointer() const;
+    std::pair<float, float> pointerAt(int x, int y);
 
     std::deque<RawInput> queue_;
     HeldKeys held_;

@@ -34,7 +34,6 @@ struct Loop {
     InputQueue input{0, 0};
     InputSource display;
     long ticks = 0;
-    int width = 0, height = 0;
 
     double now() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -54,10 +53,6 @@ template <class F> void guarded(F f) {
 }
 
 void send(const Event& e) {
-    if (const auto* r = std::get_if<EventResize>(&e)) {
-        loop->width = r->width;
-        loop->height = r->height;
-    }
     const auto* k = std::get_if<EventKey>(&e);
     if (loop->quitOnEscape && k && k->state == KeyState::Down && k->key == Key{SpecialKey::Escape})
         std::exit(0);
@@ -72,7 +67,8 @@ void drainInput() {
 
 void onDisplay() {
     guarded([] {
-        loop->renderer.beginFrame(loop->width, loop->height, loop->background);
+        auto [width, height] = loop->input.size();
+        loop->renderer.beginFrame(width, height, loop->background);
         loop->renderer.draw(loop->callbacks.draw());
     });
     glutSwapBuffers();
@@ -135,9 +131,7 @@ void detail::runLoop(const Display& display, Color background, int stepsPerSecon
     state.quitOnEscape = quitOnEscape;
     state.stepLength = 1.0f / static_cast<float>(stepsPerSecond);
     state.pacer.period = 1.0 / stepsPerSecond;
-    state.width = display.size.first;
-    state.height = display.size.second;
-    state.input = InputQueue(state.width, state.height);
+    state.input = InputQueue(display.size.first, display.size.second);
 
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(display.size.first, display.size.second);

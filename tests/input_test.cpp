@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -154,23 +155,24 @@ struct FakeDisplay {
         };
         s.keysDown = [this]() -> std::optional<std::bitset<256>> {
             ++keysDownCalls;
-            for (auto& in : arrivesWithReply)
-                queue.push(in);
-            arrivesWithReply.clear();
+            push(std::exchange(arrivesWithReply, {}));
             return down;
         };
-        s.readSent = [this] {
-            for (auto& in : unread)
-                queue.push(in);
-            unread.clear();
-        };
+        s.readSent = [this] { push(std::exchange(unread, {})); };
         return s;
     }
-    void drain() {
-        queue.drain(source(), [this](const Event& e) { seen.push_back(describe(e)); });
+    void push(const std::vector<gfx::RawInput>& input) {
+        for (const auto& in : input)
+            queue.push(in);
     }
-    void poll() {
-        queue.poll(source(), [this](const Event& e) { seen.push_back(describe(e)); });
+    // Queues the input and hands on all that is queued.
+    void feed(const std::vector<gfx::RawInput>& input) {
+        push(input);
+        queue.drain(source(), record());
+    }
+    void poll() { queue.poll(source(), record()); }
+    std::function<void(const Event&)> record() {
+        return [this](const Event& e) { seen.push_back(describe(e)); };
     }
     static std::string describe(const Event& e) {
         if (const auto* k = std::get_if<EventKey>(&e)) {
@@ -283,13 +285,9 @@ TEST(InputQueue, ReleasesNameTheKeyTheirPressNamed) {
         SCOPED_TRACE(c.name);
         FakeDisplay x;
         us(x);
-        for (const auto& in : c.first)
-            x.queue.push(in);
-        x.drain();
+        x.feed(c.first);
         if (c.between) c.between(x);
-        for (const auto& in : c.then)
-            x.queue.push(in);
-        x.drain();
+        x.feed(c.then);
         EXPECT_EQ(x.seen, c.want);
         EXPECT_EQ(x.keysDownCalls, 0) << "with the focus here, the server is never asked";
     }
@@ -300,24 +298,18 @@ TEST(InputQueue, WithoutDetectableRepeatAReleaseAndPressAtOneTimeAreARepeat) {
     FakeDisplay x;
     us(x);
     x.queue.setDetectableRepeat(false);
-    for (auto in : {press(W, 0, 10), release(W, 0, 500), press(W, 0, 500), release(W, 0, 530)})
-        x.queue.push(in);
-    x.drain();
+    x.feed({press(W, 0, 10), release(W, 0, 500), press(W, 0, 500), release(W, 0, 530)});
     EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w"}));
 
     // The press not read yet when the release is handled: it is read, then dropped.
     x.seen.clear();
-    x.queue.push(press(W, 0, 600));
-    x.queue.push(release(W, 0, 700));
     x.unread = {press(W, 0, 700)};
-    x.drain();
+    x.feed({press(W, 0, 600), release(W, 0, 700)});
     EXPECT_EQ(x.seen, (std::vector<std::string>{"+w"}));
     EXPECT_TRUE(x.queue.held().down(W));
 
     // A press of another key, or of this one later, is no repeat.
-    for (auto in : {release(W, 0, 800), press(D, 0, 800), press(W, 0, 801)})
-        x.queue.push(in);
-    x.drain();
+    x.feed({release(W, 0, 800), press(D, 0, 800), press(W, 0, 801)});
     EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w", "+d", "+w"}));
 }
 
@@ -362,18 +354,15 @@ TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
         SCOPED_TRACE(c.name);
         FakeDisplay x;
         us(x);
-        for (const auto& in : c.before)
-            x.queue.push(in);
-        x.drain();
+        x.feed(c.before);
         EXPECT_TRUE(x.queue.away());
         x.down = c.downNow;
-        x.queue.push(gfx::RawFocus{true});
         x.arrivesWithReply = c.after;
-        x.drain();
+        x.feed({gfx::RawFocus{true}});
         EXPECT_FALSE(x.queue.away());
         EXPECT_EQ(x.seen, c.want);
         EXPECT_EQ(x.queue.held().count(), c.downNow.count());
-        x.drain();
+        x.feed({});
         x.poll();
         EXPECT_EQ(x.seen, c.want) << "each release once";
     }
@@ -381,9 +370,7 @@ TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
     // While the focus is away, a poll finds a key let go there; nothing is held, so no more asks.
     FakeDisplay x;
     us(x);
-    for (auto in : {press(W), gfx::RawInput{gfx::RawFocus{false}}})
-        x.queue.push(in);
-    x.drain();
+    x.feed({press(W), gfx::RawFocus{false}});
     x.down = wDown;
     x.poll();
     EXPECT_EQ(x.seen, (std::vector<std::string>{"+w"}));
@@ -392,8 +379,7 @@ TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
     EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "-w"}));
     EXPECT_FALSE(x.queue.held().any());
     int asked = x.keysDownCalls;
-    x.queue.push(gfx::RawFocus{true});
-    x.drain();
+    x.feed({gfx::RawFocus{true}});
     EXPECT_EQ(x.keysDownCalls, asked);
 }
 
@@ -402,13 +388,10 @@ TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
 TEST(InputQueue, EveryKindOfInputKeepsTheServersOrder) {
     FakeDisplay x;
     us(x);
-    for (auto in : std::vector<gfx::RawInput>{
-             gfx::RawMotion{330, 230}, press(W), gfx::RawResize{640, 480},
-             gfx::RawButton{true, 1, 0, 0, 0}, gfx::RawResize{800, 600}, gfx::RawResize{800, 600},
-             gfx::RawMotion{400, 300}, release(W), gfx::RawButton{false, 4, 0, 400, 300},
-             gfx::RawResize{640, 480}})
-        x.queue.push(in);
-    x.drain();
+    x.feed({gfx::RawMotion{330, 230}, press(W), gfx::RawResize{640, 480},
+            gfx::RawButton{true, 1, 0, 0, 0}, gfx::RawResize{800, 600}, gfx::RawResize{800, 600},
+            gfx::RawMotion{400, 300}, release(W), gfx::RawButton{false, 4, 0, 400, 300},
+            gfx::RawResize{640, 480}});
     std::string left = "button" + std::to_string(int(MouseButton::Left));
     std::string wheel = "button" + std::to_string(int(MouseButton::WheelUp));
     EXPECT_EQ(x.seen, (std::vector<std::string>{"motion 10 10", "+w", "resize 640 480", "+" + left,

@@ -205,10 +205,16 @@ def check_auto_repeat(wid, out, kb, marker):
     kb.release(b)
 
 
-def check_case(out, kb, marker, label, actions, chars, lines=None):
+def key_lines(spec):
+    """The probe's lines for keys written like "+w +d -d -w": + a press, - a release."""
+    return ["key char %d %s" % (ord(k[1:]), "down" if k[0] == "+" else "up")
+            for k in spec.split()]
+
+
+def check_case(out, kb, marker, label, actions, chars):
     """Plays the actions (each sends keys or changes something) and checks that they came to
-    exactly a press and a release of each of chars, in order (or to exactly the key lines
-    given), leaving nothing held. Releases that reach the program only as keys up on the server
+    exactly a press and a release of each of chars, in order (or, for a string, to exactly the
+    keys key_lines makes of it), leaving nothing held. Releases that reach the program only as keys up on the server
     may be found after the rest, at one of the next steps: the check waits for a step that sees
     nothing held."""
     mark = len(out.snapshot())
@@ -222,8 +228,9 @@ def check_case(out, kb, marker, label, actions, chars, lines=None):
           "%s: nothing left held (last step %r)" % (label, out.next_step()))
     marker(after, label)  # any release reported twice would be in by now
     keys = [l for l in out.snapshot()[mark:] if l.startswith("key char ")]
-    expected = lines
-    if expected is None:
+    if isinstance(chars, str):
+        expected = key_lines(chars)
+    else:
         expected = []
         for c in chars:
             expected += ["key char %d down" % c, "key char %d up" % c]
@@ -340,12 +347,7 @@ def check_releases_unseen(wid, out, kb, marker):
          lambda: keys(kb, "w ISO_Next_Group -ISO_Next_Group -w ISO_Next_Group -ISO_Next_Group"),
          [ord("w")]),
     ]
-    for label, layout, actions, chars in cases:
-        try:
-            xdisplay.set_layout(*layout)
-            check_case(out, kb, marker, label, actions(), chars)
-        finally:
-            xdisplay.set_layout("us")
+    check_layout_cases(out, kb, marker, cases)
 
 
 def check_keys_by_keycode(wid, out, kb, marker):
@@ -354,46 +356,41 @@ def check_keys_by_keycode(wid, out, kb, marker):
     them, none of which may lose a press or leave a key held, or let go one still down."""
     focus(wid)
     w, d = kb.keycode("w"), kb.keycode("d")
-    char = lambda c: "key char %d" % c
     check_case(out, kb, marker, "tap w, tap d and hold w, sent together",
                [lambda: kb.send([(w, True), (w, False), (d, True), (d, False), (w, True)]),
                 held_now(out, marker, "w held after the taps", 1), lambda: kb.release(w)],
-               None, [char(ord("w")) + " down", char(ord("w")) + " up", char(ord("d")) + " down",
-                      char(ord("d")) + " up", char(ord("w")) + " down", char(ord("w")) + " up"])
+               "+w -w +d -d +w -w")
     check_case(out, kb, marker, "w held; w up, d down and w down sent together",
                [lambda: kb.press(w), held_now(out, marker, "w held", 1),
                 lambda: kb.send([(w, False), (d, True), (w, True)]),
                 held_now(out, marker, "d and w held", 2),
                 lambda: kb.send([(d, False), (w, False)])],
-               None, [char(ord("w")) + " down", char(ord("w")) + " up", char(ord("d")) + " down",
-                      char(ord("w")) + " down", char(ord("d")) + " up", char(ord("w")) + " up"])
+               "+w -w +d +w -d -w")
 
-    def pressed(layout, name, label):
-        """Actions that press the key giving name, in layout, and see it held."""
-        return [lambda: xdisplay.set_layout(*layout), lambda: kb.press(name),
-                held_now(out, marker, label, 1)]
-
-    cases = [
-        # (label, layout, actions, the characters pressed and released, or the key lines)
+    check_layout_cases(out, kb, marker, [
         ("a dead key held down", ["fr"],
-         lambda: pressed(["fr"], "dead_circumflex", "the dead key held") +
-         [lambda: kb.release("dead_circumflex")], [ord("^")], None),
+         lambda: [lambda: kb.press("dead_circumflex"),
+                  held_now(out, marker, "the dead key held", 1),
+                  lambda: kb.release("dead_circumflex")], [ord("^")]),
         ("a dead key let go with Shift held", ["de"],
-         lambda: keys(kb, "dead_acute shift -dead_acute -shift"), [0xb4], None),
+         lambda: keys(kb, "dead_acute shift -dead_acute -shift"), [0xb4]),
         ("a Caps Lock letter let go after Caps Lock is turned off", ["fr"],
-         lambda: keys(kb, "Caps_Lock -Caps_Lock eacute Caps_Lock -Caps_Lock -eacute"), [0xc9],
-         None),
+         lambda: keys(kb, "Caps_Lock -Caps_Lock eacute Caps_Lock -Caps_Lock -eacute"), [0xc9]),
         # fr's w key gives Z, in the second group.
         ("w held under us,fr while z is let go with Shift held", ["-layout", "us,fr"],
          lambda: keys(kb, "w z shift -z -shift") +
-         [held_now(out, marker, "w still held", 1), lambda: kb.release("w")], None,
-         [char(ord("w")) + " down", char(ord("z")) + " down", char(ord("z")) + " up",
-          char(ord("w")) + " up"]),
-    ]
-    for label, layout, actions, chars, lines in cases:
+         [held_now(out, marker, "w still held", 1), lambda: kb.release("w")], "+w +z -z -w"),
+    ])
+
+
+def check_layout_cases(out, kb, marker, cases):
+    """Runs check_case for each (label, layout, actions, chars) under its layout, as setxkbmap
+    takes it; the actions are made once the layout is in force, and us is restored whatever
+    happened."""
+    for label, layout, actions, chars in cases:
         try:
             xdisplay.set_layout(*layout)
-            check_case(out, kb, marker, label, actions(), chars, lines)
+            check_case(out, kb, marker, label, actions(), chars)
         finally:
             xdisplay.set_layout("us")
 
