@@ -155,10 +155,18 @@ void InputQueue::drain(const InputSource& source, const std::function<void(const
             reportedSize_ = size;
             send(EventResize{r->width, r->height});
         } else {
-            away_ = !std::get<RawFocus>(in).in;
-            if (!away_) sync(source, send);
+            if (const auto* f = std::get_if<RawFocus>(&in))
+                focused_ = f->in && !f->viaPointer;
+            else
+                mapped_ = std::get<RawMap>(in).mapped;
+            if (!away()) sync(source, send);
         }
     }
+}
+
+void InputQueue::setWindowState(bool focused, bool mapped) {
+    focused_ = focused;
+    mapped_ = mapped;
 }
 
 void InputQueue::poll(const InputSource& source, const std::function<void(const Event&)>& send) {

@@ -50,10 +50,17 @@ struct RawMotion {
 struct RawResize {
     int width = 0, height = 0;
 };
+// A focus change. Through the pointer (X's detail NotifyPointer), the focus is on an ancestor
+// or on PointerRoot: keys come only while the pointer is inside, and nothing tells the window
+// when the pointer leaves.
 struct RawFocus {
     bool in = true;
+    bool viaPointer = false;
 };
-using RawInput = std::variant<RawKey, RawButton, RawMotion, RawResize, RawFocus>;
+struct RawMap {
+    bool mapped = true;
+};
+using RawInput = std::variant<RawKey, RawButton, RawMotion, RawResize, RawFocus, RawMap>;
 
 // Which keycodes are held, and what each one's press reported: its release reports the same,
 // whatever Shift, a dead key or a new layout make of the keycode by then.
@@ -98,7 +105,8 @@ struct InputSource {
 // press of one keycode at one time are a repeat. Keys let go while the focus is elsewhere send
 // nothing: when it comes back, and while it is away with keys held (poll), the keys held are
 // compared with the server's keys down as they were at that point of the input, and each one up
-// is reported released once.
+// is reported released once. The window holds the keyboard only while it is mapped and its last
+// focus event was a FocusIn not through the pointer; otherwise it is away.
 class InputQueue {
 public:
     InputQueue(int width, int height) : width_(width), height_(height) {}
@@ -106,13 +114,16 @@ public:
     void push(RawInput in) { queue_.push_back(std::move(in)); }
     // Whether the server marks repeats as presses alone.
     void setDetectableRepeat(bool on) { detectableRepeat_ = on; }
+    // Where the window stood when watching began: whether the focus was on it, and whether it
+    // was mapped. Focus and map changes queued before this still apply after it, in order.
+    void setWindowState(bool focused, bool mapped);
 
     // Hands every input queued, in order, to send.
     void drain(const InputSource& source, const std::function<void(const Event&)>& send);
     // Ends the keys let go since the last look; for while the focus is away.
     void poll(const InputSource& source, const std::function<void(const Event&)>& send);
 
-    bool away() const { return away_; }
+    bool away() const { return !(focused_ && mapped_); }
     const HeldKeys& held() const { return held_; }
     // The window's size as the input has reported it so far.
     std::pair<int, int> size() const { return {width_, height_}; }
@@ -129,7 +140,7 @@ private:
     std::deque<RawInput> queue_;
     HeldKeys held_;
     bool detectableRepeat_ = true;
-    bool away_ = false;
+    bool focused_ = true, mapped_ = true;
     int width_, height_;
     std::optional<std::pair<int, int>> reportedSize_;
     int pointerX_ = 0, pointerY_ = 0; // the last known, in window coordinates

@@ -82,8 +82,9 @@ void onReshape(int w, int h) {
     glutPostRedisplay();
 }
 
-// How often, in steps, the keys held are checked against the server's while the focus is
-// away: keys let go elsewhere send the window nothing. With the focus here, never.
+// How often, in steps, the keys held are checked against the server's while the window does
+// not hold the keyboard (the focus elsewhere or only through the pointer, or the window
+// unmapped): keys let go elsewhere send the window nothing. With the focus here, never.
 constexpr long pollEvery = 3;
 
 // Runs the steps that are due, asks for a redraw if any ran, and sleeps in GLUT until the

@@ -45,7 +45,11 @@ Bool onInput(::Display* d, XEvent* e, xEvent* wire) {
         return True;
     case FocusIn:
     case FocusOut:
-        target->push(RawFocus{e->type == FocusIn});
+        target->push(RawFocus{e->type == FocusIn, e->xfocus.detail == NotifyPointer});
+        return True;
+    case MapNotify:
+    case UnmapNotify:
+        if (e->xmap.window == window) target->push(RawMap{e->type == MapNotify});
         return True;
     default:
         return True;
@@ -86,13 +90,20 @@ void watchInput(InputQueue& queue) {
     window = w;
     target = &queue;
     for (int type : {KeyPress, KeyRelease, ButtonPress, ButtonRelease, MotionNotify,
-                     ConfigureNotify, FocusIn, FocusOut})
+                     ConfigureNotify, FocusIn, FocusOut, MapNotify, UnmapNotify})
         previous[static_cast<std::size_t>(type)] = XESetWireToEvent(d, type, onInput);
     // GLUT selects no focus events; add them to what it selects on its window.
     XSelectInput(d, w,
                  a.your_event_mask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                      ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask);
     clearXInput2(d, w);
+    // GLUT may have read focus and map events before the hooks were in place: start from what
+    // the server says now. Those read while asking are handed on after this, but they are older,
+    // and the last of them says the same.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (XGetWindowAttributes(d, w, &a)) queue.setWindowState(focus == w, a.map_state != IsUnmapped);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(d, True, &detectable);
     queue.setDetectableRepeat(detectable);

@@ -11,8 +11,8 @@
 namespace gfx {
 
 // From now on, every key, button and motion event of the current GLX window goes into queue as
-// Xlib reads it off the wire, in the server's order, and GLUT never sees it; size and focus
-// changes go in too (GLUT still sees those). Asks the server to mark auto-repeat as presses
+// Xlib reads it off the wire, in the server's order, and GLUT never sees it; size, focus and
+// map changes go in too (GLUT still sees those). Asks the server to mark auto-repeat as presses
 // alone, and tells queue whether it does. Call once, after the window is made.
 void watchInput(InputQueue& queue);
 

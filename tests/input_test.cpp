@@ -383,6 +383,73 @@ TEST(InputQueue, KeysLetGoElsewhereAreReleasedOnceInTheirPlace) {
     EXPECT_EQ(x.keysDownCalls, asked);
 }
 
+// The window holds the keyboard only while it is mapped and its last focus event was a FocusIn
+// not through the pointer. Through the pointer (the focus on PointerRoot or an ancestor), keys
+// come only while the pointer is inside, and nothing says when it leaves: that is away too.
+TEST(InputQueue, OnlyAMappedWindowFocusedNotThroughThePointerHoldsTheKeyboard) {
+    using F = gfx::RawFocus;
+    using M = gfx::RawMap;
+    struct Case {
+        const char* name;
+        bool focused, mapped; // as the server says when watching begins
+        std::vector<gfx::RawInput> input;
+        bool away;
+    };
+    std::vector<Case> cases{
+        {"focused at the start", true, true, {}, false},
+        {"the focus elsewhere at the start", false, true, {}, true},
+        {"unmapped at the start", true, false, {}, true},
+        {"focused", false, true, {F{true}}, false},
+        {"focus gone", true, true, {F{false}}, true},
+        {"focus on PointerRoot, the pointer inside", true, true, {F{false}, F{true, true}}, true},
+        {"from PointerRoot to the window", false, true, {F{false, true}, F{true}}, false},
+        {"unmapped while focused", true, true, {M{false}}, true},
+        {"unmapped, the focus back on PointerRoot over it",
+         true,
+         true,
+         {M{false}, F{false}, F{true, true}},
+         true},
+        {"unmapped and sent a FocusIn", true, true, {M{false}, F{false}, F{true}}, true},
+        {"mapped again, still through the pointer",
+         true,
+         true,
+         {M{false}, F{false}, F{true, true}, M{true}},
+         true},
+        {"mapped again and focused",
+         true,
+         true,
+         {M{false}, F{false}, F{true, true}, M{true}, F{false, true}, F{true}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisplay x;
+        us(x);
+        x.queue.setWindowState(c.focused, c.mapped);
+        x.feed(c.input);
+        EXPECT_EQ(x.queue.away(), c.away);
+    }
+
+    // Focus on PointerRoot, w pressed with the pointer inside: a poll that finds w still down
+    // ends nothing, while keys go on arriving; once w is let go where the window cannot see it,
+    // a poll ends it, once.
+    FakeDisplay x;
+    us(x);
+    std::bitset<256> wDown;
+    wDown.set(W);
+    x.feed({F{false}, F{true, true}, press(W)});
+    x.down = wDown;
+    x.arrivesWithReply = {press(D), release(D)};
+    x.poll();
+    x.poll();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "+d", "-d"}));
+    x.down.reset();
+    x.poll();
+    x.poll();
+    EXPECT_EQ(x.seen, (std::vector<std::string>{"+w", "+d", "-d", "-w"}));
+    EXPECT_FALSE(x.queue.held().any());
+}
+
 // Keys, buttons, motion and size changes come out in the order they went in, with the pointer in
 // facility coordinates of the size at that point; a size is reported once, however many say it.
 TEST(InputQueue, EveryKindOfInputKeepsTheServersOrder) {

@@ -2,9 +2,10 @@
 """Drives the engine probe through a real window: its title and geometry, real key presses
 arriving in order and once each (sent faster than the probe handles them too), a held key's
 auto-repeat ignored, releases named like their presses whatever Shift, Caps Lock, a dead key
-or a new layout did meanwhile, no key left held when its release comes elsewhere or as no
-character, no press lost and no key let go while still down, about 60 steps a second, the
-pixels of what it draws, and Escape ending it with status 0. Keys are sent by keycode through
+or a new layout did meanwhile, no key left held when its release comes elsewhere, as no
+character, or while the window has the keyboard only through the pointer or is unmapped, no
+press lost and no key let go while still down, about 60 steps a second, the pixels of what it
+draws, and Escape ending it with status 0. Keys are sent by keycode through
 XTest, as a keyboard sends them. Usage: probe_driver.py <path of window_probe>"""
 
 import subprocess
@@ -136,7 +137,7 @@ class Marker:
         self.count += 1
         x, y = 300 + self.count % 200, 300  # somewhere else each time, inside the window
         self.kb.move_pointer(x, y)
-        line = "motion %d %d" % (x - 320, 240 - y)
+        line = self.line = "motion %d %d" % (x - 320, 240 - y)
         return check(self.out.wait_for(lambda l: l == line, timeout=30, since=since),
                      "%s: the probe handled the events" % what)
 
@@ -205,6 +206,15 @@ def check_auto_repeat(wid, out, kb, marker):
     kb.release(b)
 
 
+def compact(lines):
+    """The probe's key lines written as key_lines takes them: "+w -w"."""
+    def one(line):
+        code = int(line.split()[2])
+        name = chr(code) if 32 < code < 127 else "#%d" % code
+        return ("+" if line.endswith(" down") else "-") + name
+    return " ".join(one(l) for l in lines)
+
+
 def key_lines(spec):
     """The probe's lines for keys written like "+w +d -d -w": + a press, - a release."""
     return ["key char %d %s" % (ord(k[1:]), "down" if k[0] == "+" else "up")
@@ -234,7 +244,7 @@ def check_case(out, kb, marker, label, actions, chars):
         expected = []
         for c in chars:
             expected += ["key char %d down" % c, "key char %d up" % c]
-    check(keys == expected, "%s: %s (got %s)" % (label, expected, keys))
+    check(keys == expected, "%s: %s (got %s)" % (label, compact(expected), compact(keys)))
 
 
 def held_now(out, marker, label, count):
@@ -249,6 +259,31 @@ def held_now(out, marker, label, count):
         steps = [l for l in out.snapshot()[since:] if l.startswith("step ")]
         check(bool(steps) and all(l.endswith(" held %d" % count) for l in steps),
               "%s: the steps see %d held (got %s)" % (label, count, steps[-3:]))
+    return action
+
+
+def let_go_within(out, marker, label, most):
+    """An action for a key let go where the program cannot see it: once the probe has handled
+    every event sent so far, at most `most` of its steps see a key held before one sees none,
+    and none after it does."""
+    def action():
+        mark = len(out.snapshot())
+        if not marker(mark, label):
+            return
+        lines = out.snapshot()[mark:]
+        since = mark + lines.index(marker.line) + 1
+        check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"), timeout=5,
+                           since=since), "%s: a step sees nothing held" % label)
+        steps = [l for l in out.snapshot()[since:] if l.startswith("step ")]
+        first = next((i for i, l in enumerate(steps) if l.endswith(" held 0")), len(steps))
+        check(first <= most, "%s: %d steps still saw a key held (at most %d)"
+              % (label, first, most))
+        check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
+                                         out.snapshot()[since:]) >= first + 10, timeout=10),
+              "%s: steps ran" % label)
+        after = [l for l in out.snapshot()[since:] if l.startswith("step ")][first:]
+        check(all(l.endswith(" held 0") for l in after),
+              "%s: no step after sees a key held (got %s)" % (label, after[-3:]))
     return action
 
 
@@ -383,6 +418,75 @@ def check_keys_by_keycode(wid, out, kb, marker):
     ])
 
 
+def check_focus_through_pointer(wid, out, kb, marker):
+    """With the focus on PointerRoot, keys reach the window under the pointer, and nothing tells
+    the window when the pointer leaves or when it is unmapped: a key let go then is found by
+    asking the server, and asking never ends a key still down, while keys go on arriving."""
+    w, d = kb.keycode("w"), kb.keycode("d")
+    inside = (250, 250)  # a point the markers never use
+
+    def pressed_w():
+        kb.press(w)
+        check(out.wait_for(lambda l: l == "key char 119 down"), "the probe saw w pressed")
+
+    def pointer_root():
+        kb.move_pointer(*inside)
+        xdisplay.set_focus(xdisplay.POINTER_ROOT, xdisplay.REVERT_TO_POINTER_ROOT)
+
+    other = xdisplay.OtherWindow()
+    try:
+        check_case(out, kb, marker, "focus on PointerRoot: w let go over another window",
+                   [pointer_root, pressed_w, lambda: kb.move_pointer(750, 50),
+                    lambda: kb.release(w),
+                    let_go_within(out, marker, "w let go over another window", 3),
+                    lambda: focus(wid)], "+w -w")
+    finally:
+        other.close()
+
+    bursts = 34  # of three taps, 30 ms apart: w is held for a second or more
+
+    def tap_d_while_w_is_held():
+        mark = len(out.snapshot())
+        for _ in range(bursts):
+            kb.send([(d, True), (d, False)] * 3)
+            time.sleep(0.03)
+        marker(mark, "d tapped while w is held")
+        steps = [l for l in out.snapshot()[mark:] if l.startswith("step ")]
+        check(len(steps) > 20 and not any(l.endswith(" held 0") for l in steps),
+              "every step sees w held while d is tapped (%d steps, %d held 0)"
+              % (len(steps), sum(l.endswith(" held 0") for l in steps)))
+
+    check_case(out, kb, marker, "focus on PointerRoot: w held for a second, d tapped",
+               [pointer_root, pressed_w, tap_d_while_w_is_held, lambda: kb.release(w),
+                lambda: focus(wid)], "+w" + " +d -d" * 3 * bursts + " -w")
+
+    for revert, name in [(xdisplay.REVERT_TO_POINTER_ROOT, "PointerRoot"),
+                         (xdisplay.REVERT_TO_PARENT, "Parent")]:
+        label = "w let go while unmapped, the focus reverting to " + name
+
+        def unmapped_let_go():
+            xdisplay.set_mapped(wid, False)
+            # No marker reaches an unmapped window. The second timer callback after the unmap
+            # hands it on at the latest, and a callback runs at most five steps.
+            since = len(out.snapshot())
+            check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
+                                             out.snapshot()[since:]) >= 11),
+                  "%s: the probe handled the unmap" % label)
+            since = len(out.snapshot())
+            kb.release(w)
+            check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"),
+                               timeout=5, since=since),
+                  "%s: a step sees nothing held before the window is mapped again" % label)
+
+        def mapped_again():
+            xdisplay.set_mapped(wid, True)
+            focus(wid)
+
+        check_case(out, kb, marker, label,
+                   [lambda: kb.move_pointer(*inside), lambda: xdisplay.set_focus(wid, revert),
+                    pressed_w, unmapped_let_go, mapped_again], "+w -w")
+
+
 def check_layout_cases(out, kb, marker, cases):
     """Runs check_case for each (label, layout, actions, chars) under its layout, as setxkbmap
     takes it; the actions are made once the layout is in force, and us is restored whatever
@@ -416,6 +520,7 @@ def main(probe):
         check_new_keyboard_map(wid, out, kb, marker)
         check_releases_unseen(wid, out, kb, marker)
         check_keys_by_keycode(wid, out, kb, marker)
+        check_focus_through_pointer(wid, out, kb, marker)
         check_resize(wid, out)
 
         kb.tap("Escape")

@@ -127,6 +127,8 @@ def _xlib():
         [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
     x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
     x.XPending.argtypes = [ctypes.c_void_p]
     x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
@@ -297,6 +299,34 @@ class OtherWindow:
     def close(self):
         self.x.XDestroyWindow(self.display, self.id)
         self.x.XCloseDisplay(self.display)
+
+
+POINTER_ROOT = 1  # as a focus: keys go to the window under the pointer
+REVERT_TO_POINTER_ROOT, REVERT_TO_PARENT = 1, 2
+
+
+def _as_other_client(act):
+    """Runs act(x, display) on a connection of its own, as another client would."""
+    x = _xlib()
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display")
+    try:
+        act(x, display)
+        x.XSync(display, 0)
+    finally:
+        x.XCloseDisplay(display)
+
+
+def set_focus(target, revert):
+    """Sets the keyboard focus to a window (which must be viewable) or to POINTER_ROOT, with the
+    revert-to it takes should the window be unmapped."""
+    _as_other_client(lambda x, d: x.XSetInputFocus(d, int(target), revert, 0))
+
+
+def set_mapped(wid, mapped):
+    """Maps or unmaps a window, as another client would."""
+    _as_other_client(lambda x, d: (x.XMapWindow if mapped else x.XUnmapWindow)(d, int(wid)))
 
 
 def set_layout(*args):
