@@ -48,8 +48,10 @@ Bool onInput(::Display* d, XEvent* e, xEvent* wire) {
         target->push(RawFocus{e->type == FocusIn, e->xfocus.detail == NotifyPointer});
         return True;
     case MapNotify:
+        if (e->xmap.window == window) target->push(RawMap{true});
+        return True;
     case UnmapNotify:
-        if (e->xmap.window == window) target->push(RawMap{e->type == MapNotify});
+        if (e->xunmap.window == window) target->push(RawMap{false});
         return True;
     default:
         return True;
