@@ -157,8 +157,8 @@ void InputQueue::drain(const InputSource& source, const std::function<void(const
         } else {
             if (const auto* f = std::get_if<RawFocus>(&in))
                 focused_ = f->in && !f->viaPointer;
-            else
-                mapped_ = std::get<RawMap>(in).mapped;
+            else if (const auto* map = std::get_if<RawMap>(&in))
+                mapped_ = map->mapped;
             if (!away()) sync(source, send);
         }
     }
