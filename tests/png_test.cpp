@@ -550,44 +550,71 @@ Bytes encode(const PngSpec& s, const EncoderSettings& e) {
 }
 
 // Noise does not compress: its streams are the largest an encoder makes for the image, stored
-// blocks and all. Thin images cost the most per row, interlaced ones per pass.
+// blocks and all.
+PngSpec noise(std::mt19937& rng, int w, int h, int type, int channels, bool interlaced,
+              int depth = 8) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = type;
+    s.depth = depth;
+    s.interlaced = interlaced;
+    for (int i = 0; i < w * h * channels * depth / 8; ++i)
+        s.rows.push_back(static_cast<std::uint8_t>(rng()));
+    return s;
+}
+
+// Smooth gradients under a little noise, as a photograph compresses.
+PngSpec photo(std::mt19937& rng, int w, int h, bool interlaced = false) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = PNG_COLOR_TYPE_RGB;
+    s.interlaced = interlaced;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                s.rows.push_back(static_cast<std::uint8_t>(
+                    (x * (c + 1) / 4 + y * (3 - c) / 3 + static_cast<int>(rng() % 12)) & 0xff));
+    return s;
+}
+
+// The pixels of a grey, grey+alpha, RGB or RGBA fixture that the bitmap gets wrong (16-bit
+// samples keep their high byte).
+std::size_t wrongPixels(const PngSpec& s, const gfx::Bitmap& b) {
+    std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+    std::size_t sample = static_cast<std::size_t>(s.depth) / 8;
+    std::size_t channels = s.rows.size() / pixels / sample;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* in = &s.rows[i * channels * sample];
+        auto at = [&](std::size_t c) { return in[c * sample]; };
+        bool grey = channels <= 2;
+        std::uint8_t want[4] = {at(0), grey ? at(0) : at(1), grey ? at(0) : at(2),
+                                channels == 2   ? at(1)
+                                : channels == 4 ? at(3)
+                                                : std::uint8_t{255}};
+        wrong += std::memcmp(&b.rgba[i * 4], want, 4) != 0;
+    }
+    return wrong;
+}
+
+// Thin images cost the most per row, interlaced ones per pass.
 TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
     std::mt19937 rng(7);
-    auto noise = [&](int w, int h, int type, int channels, bool interlaced) {
-        PngSpec s;
-        s.width = w;
-        s.height = h;
-        s.colorType = type;
-        s.interlaced = interlaced;
-        for (int i = 0; i < w * h * channels; ++i)
-            s.rows.push_back(static_cast<std::uint8_t>(rng()));
-        return s;
-    };
-    // Smooth gradients under a little noise, as a photograph compresses.
-    auto photo = [&](int w, int h) {
-        PngSpec s;
-        s.width = w;
-        s.height = h;
-        s.colorType = PNG_COLOR_TYPE_RGB;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c)
-                    s.rows.push_back(static_cast<std::uint8_t>(
-                        (x * (c + 1) / 4 + y * (3 - c) / 3 + static_cast<int>(rng() % 12)) & 0xff));
-        return s;
-    };
     std::vector<std::pair<const char*, PngSpec>> images = {
-        {"photo rgb 768x512", photo(768, 512)},
-        {"noise rgba 300x64", noise(300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
-        {"noise grey 1x500", noise(1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
-        {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
-        {"noise grey+alpha interlaced 1x300", noise(1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
+        {"photo rgb 768x512", photo(rng, 768, 512)},
+        {"noise rgba 300x64", noise(rng, 300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
+        {"noise grey 1x500", noise(rng, 1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 97x61", noise(rng, 97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
+        {"noise grey+alpha interlaced 1x300",
+         noise(rng, 1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
         {"flat rgba 640x480", rgbaOfSize(640, 480)},
         // Over 1 MiB with level 0 and with memLevel 1's smallest blocks.
         {"flat rgba 1024x1400", rgbaOfSize(1024, 1400)},
         // Over 1 MiB, where the deflate blocks are counted too: many thin rows, and Adam7.
-        {"noise grey 260x4096", noise(260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
-        {"noise rgb interlaced 600x600", noise(600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
+        {"noise grey 260x4096", noise(rng, 260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 600x600", noise(rng, 600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
     std::vector<EncoderSettings> settings;
     const char* levels[] = {"level 0", "level 1", "level 2", "level 3", "level 4",
                             "level 5", "level 6", "level 7", "level 8", "level 9"};
@@ -645,19 +672,7 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
                 ASSERT_GT(png.size(), 1u << 20);
             }
             EXPECT_EQ(count.blocks > 0, png.size() > (1u << 20));
-            int channels = static_cast<int>(spec.rows.size()) / (spec.width * spec.height);
-            std::size_t wrong = 0;
-            for (std::size_t i = 0; i < static_cast<std::size_t>(spec.width) * spec.height; ++i) {
-                const std::uint8_t* in = &spec.rows[i * static_cast<std::size_t>(channels)];
-                const std::uint8_t* px = &b->rgba[i * 4];
-                bool grey = channels <= 2;
-                std::uint8_t want[4] = {in[0], grey ? in[0] : in[1], grey ? in[0] : in[2],
-                                        channels == 2   ? in[1]
-                                        : channels == 4 ? in[3]
-                                                        : std::uint8_t{255}};
-                wrong += std::memcmp(px, want, 4) != 0;
-            }
-            EXPECT_EQ(wrong, 0u);
+            EXPECT_EQ(wrongPixels(spec, *b), 0u);
         }
     }
 }
