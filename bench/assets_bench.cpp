@@ -89,11 +89,11 @@ BENCHMARK(BM_RefuseEmptyBlocksBetweenRows)
     ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The most empty dynamic blocks the count lets through, 129 between every two rows of the
-// largest image (each row allows 16385 / 127 + 3, and takes 3 of its own): accepted, and the
+// The most empty dynamic blocks the count lets through, 131 between every two rows of the
+// largest image (each row allows 16385 / 127 + 5, and takes 3 of its own): accepted, and the
 // slowest a stream of that image gets for its blocks.
 void BM_DecodeAtTheBlockBound(benchmark::State& state) {
-    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 129);
+    craft::Bytes png = craft::emptyBlocksBetweenRows(4096, craft::Empty::Dynamic, 131);
     for (auto _ : state) {
         auto r = gfx::decodePng(png.data(), png.size());
         if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
@@ -150,6 +150,23 @@ void BM_DecodeFlushedMemLevel1(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeFlushedMemLevel1)->Unit(benchmark::kMillisecond);
+
+// The photograph as libpng writes it with a flush after every row, Huffman codes only at memLevel
+// 1 and an output buffer of range(0) bytes, which is also its IDAT chunk size: at 7 bytes, the
+// least zlib allows, each flush's empty block comes up to 4 times, and the 2 MiB file has its
+// blocks counted.
+void BM_DecodeFlushedPhotograph(benchmark::State& state) {
+    auto buffer = static_cast<std::size_t>(state.range(0));
+    craft::Bytes stream =
+        craft::flushedStream(photoRows(768, 512, 3), 6, Z_HUFFMAN_ONLY, 1, Z_SYNC_FLUSH, buffer);
+    craft::Bytes png = craft::wrap(768, 512, 8, craft::Rgb, stream, buffer);
+    for (auto _ : state) {
+        auto r = gfx::decodePng(png.data(), png.size());
+        if (!std::holds_alternative<gfx::Bitmap>(r)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_DecodeFlushedPhotograph)->Arg(7)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 // An 8x8 image behind 80 MiB of empty chunks, some 7 million: the most a file within the size
 // limit holds, each a header and a CRC for libpng. Range 0: IDAT chunks, or skipped ones.

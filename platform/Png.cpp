@@ -37,9 +37,10 @@ constexpr std::uint64_t kMaxFileBytes = std::uint64_t{80} << 20;
 // decoded so far, counting the row in progress:
 // - per raw byte, 9/8: stored blocks cost a little over 1, and an encoder that only uses fixed
 //   codes spends 9 bits on half of the byte values;
-// - per row, 16: a flush ends the block in progress (a short stored one costs 5 bytes more than
-//   its data) and adds an empty stored block (5); zlib adds a second when its output buffer
-//   filled up exactly at the flush, which libpng's small buffers (12 bytes up) make at times;
+// - per row, 25: a flush ends the block in progress (a short stored one costs 5 bytes more than
+//   its data) and adds an empty stored block (5). When that block fills zlib's output buffer,
+//   the next call adds another: up to 2 a row with any buffer, 3 with 8 to 10 bytes, 4 with 7,
+//   the least zlib allows. libpng takes 6 too, where up to 7 come: such rows stay refused;
 // - once, libpng's read-ahead (it asks for up to PNG_IDAT_READ_SIZE bytes whenever its input is
 //   used up) and the zlib header, a block's code tables and a code cut by the end of a read.
 // Chunk headers and CRCs are not counted: libpng inflates none of them, and the file size limit
@@ -47,11 +48,11 @@ constexpr std::uint64_t kMaxFileBytes = std::uint64_t{80} << 20;
 // as the same number of skipped chunks and about what the largest image takes).
 // Sane encoders stay far below; a run of empty blocks before the pixels is refused after the
 // margin, and no bytes are handed out that would only make inflate walk through them.
-constexpr std::uint64_t kPerRow = 16;
+constexpr std::uint64_t kPerRow = 25;
 constexpr std::uint64_t kMargin = PNG_IDAT_READ_SIZE + 1024;
 // Once the last row is complete, only the end of the stream may follow: the end of the last
-// block (2), the empty stored blocks of a flush (5 each) and an empty final one, and the
-// Adler-32 (4). libpng looks for the end of the stream by inflating whatever follows, so a
+// block (2), the empty stored blocks of a flush (5 each, up to 4) and an empty final one, and
+// the Adler-32 (4). libpng looks for the end of the stream by inflating whatever follows, so a
 // stream that goes on is refused here rather than inflated to its end.
 constexpr std::uint64_t kTail = 64;
 
@@ -63,16 +64,16 @@ constexpr std::uint64_t kTail = 64;
 // - per raw byte, 1/127: zlib ends a block every lit_bufsize - 1 symbols, 127 at memLevel 1
 //   (the least), each symbol a byte or more; its stored blocks hold more. Other encoders
 //   (libdeflate, miniz, stb, Go, zopfli) make far larger blocks;
-// - per row, 3: a flush after each row ends the block in progress (one more block for the
+// - per row, 5: a flush after each row ends the block in progress (one more block for the
 //   row's last bytes) and adds an empty block, stored (sync or full flush) or fixed (partial);
-//   zlib repeats the empty one when its output buffer filled up exactly at the flush;
+//   zlib repeats the empty one as above, up to 4 empty blocks a row with a 7-byte buffer;
 // - once, 16: the last block and the empty ones around a final flush.
-// The largest image thus allows some 540 000 blocks, as many as zlib at memLevel 1 makes of
-// it. A smaller file cannot walk for long (some 50 ns a byte of empty blocks), so the sprites
-// pay nothing for the check.
+// The largest image thus allows some 550 000 blocks, as many as zlib at memLevel 1 makes of it
+// flushed through a 7-byte buffer. A smaller file cannot walk for long (some 50 ns a byte of
+// empty blocks), so the sprites pay nothing for the check.
 constexpr std::uint64_t kBlockCheckBytes = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRawPerBlock = 127;
-constexpr std::uint64_t kBlocksPerRow = 3;
+constexpr std::uint64_t kBlocksPerRow = 5;
 constexpr std::uint64_t kBlocksOnce = 16;
 // A large image is read twice, and only its first pass inflates to count the blocks: that costs
 // the second pass a CRC of its IDAT data instead, checked at every MiB of it against the first.

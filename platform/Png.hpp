@@ -34,11 +34,11 @@ struct PngReadCount {
 //
 // The work is bounded by the image, not by the file: a file over 80 MiB is refused (which also
 // bounds how many chunks it holds), and so is a deflate stream larger than any sane encoder
-// makes of the rows decoded so far (about 9/8 of their bytes, plus 16 bytes a row and 9 KiB),
+// makes of the rows decoded so far (about 9/8 of their bytes, plus 25 bytes a row and 9 KiB),
 // or one that goes on after the last row. Only the stream counts, not how it is cut into IDAT
 // chunks; both are seen as the bytes are handed to libpng, before it inflates them; `count`
 // reports them. In a file over 1 MiB the stream's deflate blocks are counted too, just ahead of
-// libpng: more than one per 127 bytes of the rows reached, 3 per row and 16 (empty blocks cost
+// libpng: more than one per 127 bytes of the rows reached, 5 per row and 16 (empty blocks cost
 // inflate time and fit the byte bound) refuse the file at once. An image read twice is counted
 // once.
 PngResult decodePng(const std::uint8_t* data, std::size_t size, PngReadCount* count = nullptr);

@@ -304,9 +304,11 @@ inline Bytes rechunk(const Bytes& png, std::size_t size) {
     return out;
 }
 
-// The zlib stream of `rows` with a flush of the given kind after each but the last, made with an
-// output buffer of `outBuf` bytes that is called again with the same flush whenever it fills up,
-// as zlib asks of its callers and libpng does.
+// The zlib stream of `rows` as libpng writes it with a flush after every row and an output buffer
+// of `outBuf` bytes, with a flush of any kind: each row goes to deflate without one, then the
+// flush is asked for on its own, and the last row ends the stream instead. A full buffer is
+// written out and, within a flush, deflate is called again with it (each such call may add
+// another empty block).
 inline Bytes flushedStream(const std::vector<Bytes>& rows, int level, int strategy, int memLevel,
                            int flush, std::size_t outBuf) {
     z_stream z{};
@@ -314,21 +316,25 @@ inline Bytes flushedStream(const std::vector<Bytes>& rows, int level, int strate
     Bytes out, buf(outBuf);
     z.next_out = buf.data();
     z.avail_out = static_cast<uInt>(buf.size());
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        z.next_in = const_cast<std::uint8_t*>(rows[y].data());
-        z.avail_in = static_cast<uInt>(rows[y].size());
-        int f = y + 1 == rows.size() ? Z_FINISH : flush;
+    auto compress = [&](const std::uint8_t* in, std::size_t n, int f) {
+        z.next_in = const_cast<std::uint8_t*>(in);
+        z.avail_in = static_cast<uInt>(n);
         for (;;) {
             int r = deflate(&z, f);
             if (z.avail_out == 0) {
                 out.insert(out.end(), buf.begin(), buf.end());
                 z.next_out = buf.data();
                 z.avail_out = static_cast<uInt>(buf.size());
-                if (r == Z_OK) continue;
+                if (r == Z_OK && f != Z_NO_FLUSH) continue;
             }
-            if (f == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0) break;
+            if (r != Z_OK || z.avail_in == 0) return;
         }
+    };
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        compress(rows[y].data(), rows[y].size(), Z_NO_FLUSH);
+        if (y + 1 < rows.size() && flush != Z_NO_FLUSH) compress(nullptr, 0, flush);
     }
+    compress(nullptr, 0, Z_FINISH);
     out.insert(out.end(), buf.begin(), buf.end() - static_cast<std::ptrdiff_t>(z.avail_out));
     deflateEnd(&z);
     return out;

@@ -410,10 +410,10 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
         const craft::Bytes& b = small[i].bytes;
         std::uint32_t w = load32(b.data() + 16), h = load32(b.data() + 20);
         std::uint64_t raw = (std::uint64_t{w} * 4 + 1) * h; // all are 8-bit RGBA
-        // Stored rows, 1/8 for fixed codes, 16 bytes a row, 9 KiB of margin; then, past the
+        // Stored rows, 1/8 for fixed codes, 25 bytes a row, 9 KiB of margin; then, past the
         // bound, one more read of libpng's (8 KiB) or, past the last row, 64 bytes. Images over
         // 16 MiB of RGBA are read twice.
-        std::uint64_t perPass = raw + raw / 8 + 16 * std::uint64_t{h} + 9216 + 8192 + 64;
+        std::uint64_t perPass = raw + raw / 8 + 25 * std::uint64_t{h} + 9216 + 8192 + 64;
         std::uint64_t bound = (std::uint64_t{w} * h * 4 > (16u << 20) ? 2 : 1) * perPass;
         gfx::PngReadCount once, twice, sixfold;
         auto r = gfx::decodePng(b.data(), b.size(), &once);
@@ -435,16 +435,16 @@ TEST_F(PngDecoding, CostlyStreamsAreRefusedAfterWhatTheirImageNeeds) {
     ASSERT_EQ(empty.name, "empty-blocks-then-8x8-1MiB");
     gfx::PngReadCount c;
     gfx::decodePng(empty.bytes.data(), empty.bytes.size(), &c);
-    EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 16 + 8192);
+    EXPECT_LE(c.idatBytes, 9216u + 33 + 33 / 8 + 25 + 8192);
 }
 
 // Empty blocks between the rows fit any bound on bytes (a stored row costs as much), so the
 // blocks are counted: no more than the rows reached so far need, by the formula of Png.cpp
-// (1 per 127 raw bytes, 3 per row, 16 once). Each kind walks inflate differently. Up to the
-// bound a file loads, with every block walked; a few blocks a row over it, it is refused; far
+// (1 per 127 raw bytes, 5 per row, 16 once). Each kind walks inflate differently. Up to the
+// bound a file loads, with every block walked; one block a gap over it, it is refused; far
 // over it, refused in the first gap, after the same blocks and bytes however long the stream.
 TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
-    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 127 + 3 * rows + 16; };
+    auto bound = [](std::uint64_t raw, std::uint64_t rows) { return raw / 127 + 5 * rows + 16; };
     struct Case {
         const char* name;
         std::uint32_t side;
@@ -453,16 +453,16 @@ TEST_F(PngDecoding, EmptyBlocksBetweenRowsAreCountedAgainstTheImage) {
         bool sound;
     };
     // zlib's rows take 2 blocks each (the row's, and its flush); the dynamic and fixed kinds add
-    // a stored block to end on a byte boundary. 1024 RGBA rows allow 35 blocks a row, 2100 ones
-    // (read twice, over 16 MiB of RGBA) 69.
+    // a stored block to end on a byte boundary. 1024 RGBA rows allow 37 blocks a row, 2100 ones
+    // (read twice, over 16 MiB of RGBA) 71.
     for (const Case& c :
-         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 32, true},
-          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 32, true},
-          Case{"stored, at the bound", 1024, craft::Empty::Stored, 33, true},
-          Case{"stored, read twice", 2100, craft::Empty::Stored, 67, true},
-          Case{"dynamic, 6 a row over", 1024, craft::Empty::Dynamic, 38, false},
-          Case{"stored, 6 a row over", 1024, craft::Empty::Stored, 39, false},
-          Case{"fixed, 6 a row over, read twice", 2100, craft::Empty::Fixed, 71, false}}) {
+         {Case{"dynamic, at the bound", 1024, craft::Empty::Dynamic, 34, true},
+          Case{"fixed, at the bound", 1024, craft::Empty::Fixed, 34, true},
+          Case{"stored, at the bound", 1024, craft::Empty::Stored, 35, true},
+          Case{"stored, at the bound, read twice", 2100, craft::Empty::Stored, 69, true},
+          Case{"dynamic, one over", 1024, craft::Empty::Dynamic, 35, false},
+          Case{"stored, one over", 1024, craft::Empty::Stored, 36, false},
+          Case{"fixed, one over, read twice", 2100, craft::Empty::Fixed, 69, false}}) {
         SCOPED_TRACE(c.name);
         craft::Bytes png = craft::emptyBlocksBetweenRows(c.side, c.kind, c.perGap);
         // A skipped comment of 1 MiB after the header: the blocks are counted over 1 MiB.
@@ -550,44 +550,71 @@ Bytes encode(const PngSpec& s, const EncoderSettings& e) {
 }
 
 // Noise does not compress: its streams are the largest an encoder makes for the image, stored
-// blocks and all. Thin images cost the most per row, interlaced ones per pass.
+// blocks and all.
+PngSpec noise(std::mt19937& rng, int w, int h, int type, int channels, bool interlaced,
+              int depth = 8) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = type;
+    s.depth = depth;
+    s.interlaced = interlaced;
+    for (int i = 0; i < w * h * channels * depth / 8; ++i)
+        s.rows.push_back(static_cast<std::uint8_t>(rng()));
+    return s;
+}
+
+// Smooth gradients under a little noise, as a photograph compresses.
+PngSpec photo(std::mt19937& rng, int w, int h, bool interlaced = false) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colorType = PNG_COLOR_TYPE_RGB;
+    s.interlaced = interlaced;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                s.rows.push_back(static_cast<std::uint8_t>(
+                    (x * (c + 1) / 4 + y * (3 - c) / 3 + static_cast<int>(rng() % 12)) & 0xff));
+    return s;
+}
+
+// The pixels of a grey, grey+alpha, RGB or RGBA fixture that the bitmap gets wrong (16-bit
+// samples keep their high byte).
+std::size_t wrongPixels(const PngSpec& s, const gfx::Bitmap& b) {
+    std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+    std::size_t sample = static_cast<std::size_t>(s.depth) / 8;
+    std::size_t channels = s.rows.size() / pixels / sample;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* in = &s.rows[i * channels * sample];
+        auto at = [&](std::size_t c) { return in[c * sample]; };
+        bool grey = channels <= 2;
+        std::uint8_t want[4] = {at(0), grey ? at(0) : at(1), grey ? at(0) : at(2),
+                                channels == 2   ? at(1)
+                                : channels == 4 ? at(3)
+                                                : std::uint8_t{255}};
+        wrong += std::memcmp(&b.rgba[i * 4], want, 4) != 0;
+    }
+    return wrong;
+}
+
+// Thin images cost the most per row, interlaced ones per pass.
 TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
     std::mt19937 rng(7);
-    auto noise = [&](int w, int h, int type, int channels, bool interlaced) {
-        PngSpec s;
-        s.width = w;
-        s.height = h;
-        s.colorType = type;
-        s.interlaced = interlaced;
-        for (int i = 0; i < w * h * channels; ++i)
-            s.rows.push_back(static_cast<std::uint8_t>(rng()));
-        return s;
-    };
-    // Smooth gradients under a little noise, as a photograph compresses.
-    auto photo = [&](int w, int h) {
-        PngSpec s;
-        s.width = w;
-        s.height = h;
-        s.colorType = PNG_COLOR_TYPE_RGB;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c)
-                    s.rows.push_back(static_cast<std::uint8_t>(
-                        (x * (c + 1) / 4 + y * (3 - c) / 3 + static_cast<int>(rng() % 12)) & 0xff));
-        return s;
-    };
     std::vector<std::pair<const char*, PngSpec>> images = {
-        {"photo rgb 768x512", photo(768, 512)},
-        {"noise rgba 300x64", noise(300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
-        {"noise grey 1x500", noise(1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
-        {"noise rgb interlaced 97x61", noise(97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
-        {"noise grey+alpha interlaced 1x300", noise(1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
+        {"photo rgb 768x512", photo(rng, 768, 512)},
+        {"noise rgba 300x64", noise(rng, 300, 64, PNG_COLOR_TYPE_RGBA, 4, false)},
+        {"noise grey 1x500", noise(rng, 1, 500, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 97x61", noise(rng, 97, 61, PNG_COLOR_TYPE_RGB, 3, true)},
+        {"noise grey+alpha interlaced 1x300",
+         noise(rng, 1, 300, PNG_COLOR_TYPE_GRAY_ALPHA, 2, true)},
         {"flat rgba 640x480", rgbaOfSize(640, 480)},
         // Over 1 MiB with level 0 and with memLevel 1's smallest blocks.
         {"flat rgba 1024x1400", rgbaOfSize(1024, 1400)},
         // Over 1 MiB, where the deflate blocks are counted too: many thin rows, and Adam7.
-        {"noise grey 260x4096", noise(260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
-        {"noise rgb interlaced 600x600", noise(600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
+        {"noise grey 260x4096", noise(rng, 260, 4096, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"noise rgb interlaced 600x600", noise(rng, 600, 600, PNG_COLOR_TYPE_RGB, 3, true)}};
     std::vector<EncoderSettings> settings;
     const char* levels[] = {"level 0", "level 1", "level 2", "level 3", "level 4",
                             "level 5", "level 6", "level 7", "level 8", "level 9"};
@@ -645,27 +672,54 @@ TEST_F(PngDecoding, EveryEncoderSettingIsAccepted) {
                 ASSERT_GT(png.size(), 1u << 20);
             }
             EXPECT_EQ(count.blocks > 0, png.size() > (1u << 20));
-            int channels = static_cast<int>(spec.rows.size()) / (spec.width * spec.height);
-            std::size_t wrong = 0;
-            for (std::size_t i = 0; i < static_cast<std::size_t>(spec.width) * spec.height; ++i) {
-                const std::uint8_t* in = &spec.rows[i * static_cast<std::size_t>(channels)];
-                const std::uint8_t* px = &b->rgba[i * 4];
-                bool grey = channels <= 2;
-                std::uint8_t want[4] = {in[0], grey ? in[0] : in[1], grey ? in[0] : in[2],
-                                        channels == 2   ? in[1]
-                                        : channels == 4 ? in[3]
-                                                        : std::uint8_t{255}};
-                wrong += std::memcmp(px, want, 4) != 0;
-            }
-            EXPECT_EQ(wrong, 0u);
+            EXPECT_EQ(wrongPixels(spec, *b), 0u);
         }
+    }
+}
+
+// libpng's files with a flush after every row and zlib output buffers of 7 to 9 bytes (the least
+// zlib allows), where each flush's empty block comes up to 4 times: a one-pixel row costs some 20
+// bytes beyond its data, and a row of memLevel 1's 127-byte blocks up to 5 blocks beyond its
+// bytes' share. The tiny IDAT chunks put most files over 1 MiB, where the blocks are counted.
+TEST_F(PngDecoding, RowsFlushedThroughZlibsSmallestBuffersAreAccepted) {
+    std::mt19937 rng(13);
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        EncoderSettings settings;
+        bool blocksCounted;
+    };
+    const EncoderSettings level0{"level 0, 8-byte buffer", 0, Z_DEFAULT_STRATEGY, 8, 15, 1, 8};
+    auto huffman = [](const char* name, std::size_t buffer) {
+        return EncoderSettings{name, 6, Z_HUFFMAN_ONLY, 1, 15, 1, buffer};
+    };
+    const EncoderSettings huffman7 = huffman("memLevel 1, huffman only, 7-byte buffer", 7);
+    const Case cases[] = {
+        {"rgb 1x4096", noise(rng, 1, 4096, PNG_COLOR_TYPE_RGB, 3, false), level0, false},
+        {"photo rgb 768x512", photo(rng, 768, 512), huffman7, true},
+        {"photo rgb interlaced 768x512", photo(rng, 768, 512, true), huffman7, true},
+        {"noise grey+alpha 2048x2048", noise(rng, 2048, 2048, PNG_COLOR_TYPE_GRAY_ALPHA, 2, false),
+         huffman7, true},
+        {"noise rgba16 2048x256", noise(rng, 2048, 256, PNG_COLOR_TYPE_RGBA, 4, false, 16),
+         huffman("memLevel 1, huffman only, 9-byte buffer", 9), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.settings.name);
+        Bytes png = encode(c.spec, c.settings);
+        ASSERT_FALSE(png.empty());
+        gfx::PngReadCount count;
+        auto r = gfx::decodePng(png.data(), png.size(), &count);
+        const auto* b = std::get_if<gfx::Bitmap>(&r);
+        ASSERT_NE(b, nullptr) << describe(r);
+        EXPECT_EQ(count.blocks > 0, c.blocksCounted);
+        EXPECT_EQ(wrongPixels(c.spec, *b), 0u);
     }
 }
 
 // A flush after every row, of each kind, at zlib's smallest blocks (memLevel 1, 127 symbols): a
 // row ends in a short block and an empty one (none for Z_BLOCK), and an output buffer that fills
-// up exactly at a flush repeats the empty one. Rows just over a multiple of 127 bytes cost the
-// most: 32769 bytes take 260 blocks. A 1 MiB comment has the blocks counted in every file.
+// up at a flush repeats the empty one: at times with any buffer, up to 3 times in all with 8 or 9
+// bytes, 4 with 7. Rows just over a multiple of 127 bytes cost the most: 32769 bytes take 260
+// blocks. A 1 MiB comment has the blocks counted in every file.
 TEST_F(PngDecoding, RowsFlushedByEveryKindOfZlibFlushAreAccepted) {
     struct Image {
         const char* name;
@@ -720,7 +774,7 @@ TEST_F(PngDecoding, RowsFlushedByEveryKindOfZlibFlushAreAccepted) {
             for (auto [flush, fname] :
                  {std::pair{Z_SYNC_FLUSH, "sync"}, std::pair{Z_FULL_FLUSH, "full"},
                   std::pair{Z_PARTIAL_FLUSH, "partial"}, std::pair{Z_BLOCK, "block"}}) {
-                for (std::size_t outBuf : {std::size_t{65536}, std::size_t{12}}) {
+                for (std::size_t outBuf : {65536, 12, 9, 8, 7}) {
                     if (outBuf < 1000 && rows[0].size() > 2000) continue; // slow, and no worse
                     SCOPED_TRACE(std::string(im.name) + ", " + sname + ", " + fname +
                                  " flush, output buffer " + std::to_string(outBuf));
