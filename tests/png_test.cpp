@@ -585,15 +585,14 @@ std::size_t wrongPixels(const PngSpec& s, const gfx::Bitmap& b) {
     std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
     std::size_t sample = static_cast<std::size_t>(s.depth) / 8;
     std::size_t channels = s.rows.size() / pixels / sample;
+    bool grey = channels <= 2, alpha = channels % 2 == 0;
+    // Where red, green, blue and alpha come from in a pixel's samples.
+    std::size_t from[4] = {0, grey ? 0 : sample, grey ? 0 : 2 * sample, (channels - 1) * sample};
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* in = &s.rows[i * channels * sample];
-        auto at = [&](std::size_t c) { return in[c * sample]; };
-        bool grey = channels <= 2;
-        std::uint8_t want[4] = {at(0), grey ? at(0) : at(1), grey ? at(0) : at(2),
-                                channels == 2   ? at(1)
-                                : channels == 4 ? at(3)
-                                                : std::uint8_t{255}};
+        std::uint8_t want[4] = {in[from[0]], in[from[1]], in[from[2]],
+                                alpha ? in[from[3]] : std::uint8_t{255}};
         wrong += std::memcmp(&b.rgba[i * 4], want, 4) != 0;
     }
     return wrong;
@@ -685,7 +684,7 @@ TEST_F(PngDecoding, RowsFlushedThroughZlibsSmallestBuffersAreAccepted) {
     std::mt19937 rng(13);
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngSpec image;
         EncoderSettings settings;
         bool blocksCounted;
     };
@@ -704,14 +703,14 @@ TEST_F(PngDecoding, RowsFlushedThroughZlibsSmallestBuffersAreAccepted) {
          huffman("memLevel 1, huffman only, 9-byte buffer", 9), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + c.settings.name);
-        Bytes png = encode(c.spec, c.settings);
+        Bytes png = encode(c.image, c.settings);
         ASSERT_FALSE(png.empty());
         gfx::PngReadCount count;
         auto r = gfx::decodePng(png.data(), png.size(), &count);
         const auto* b = std::get_if<gfx::Bitmap>(&r);
         ASSERT_NE(b, nullptr) << describe(r);
         EXPECT_EQ(count.blocks > 0, c.blocksCounted);
-        EXPECT_EQ(wrongPixels(c.spec, *b), 0u);
+        EXPECT_EQ(wrongPixels(c.image, *b), 0u);
     }
 }
 
