@@ -54,15 +54,36 @@ class Output:
         mark = len(self.snapshot())
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            steps = [l for l in self.snapshot()[mark:] if l.startswith("step ")]
+            steps = self.steps_since(mark)
             if steps:
                 return steps[0]
             time.sleep(0.02)
         return None
 
+    def steps_since(self, since):
+        """The step lines from index since on."""
+        return [l for l in self.snapshot()[since:] if l.startswith("step ")]
+
+    def wait_steps(self, count, since, timeout=10):
+        """Whether count steps have run from index since on, within timeout seconds."""
+        return self.wait_for(lambda _: len(self.steps_since(since)) >= count, timeout=timeout)
+
     def steps(self):
-        last = [l for l in self.snapshot() if l.startswith("step ")]
+        last = self.steps_since(0)
         return int(last[-1].split()[1]) if last else 0
+
+
+def nothing_held(line):
+    return line.startswith("step ") and line.endswith(" held 0")
+
+
+def pressed(out, kb, keycode, char):
+    """An action: presses keycode, and waits until the probe has seen char pressed."""
+    def action():
+        kb.press(keycode)
+        check(out.wait_for(lambda l: l == "key char %d down" % ord(char)),
+              "the probe saw %s pressed" % char)
+    return action
 
 
 def check_geometry(wid):
@@ -233,8 +254,7 @@ def check_case(out, kb, marker, label, actions, chars):
     if not marker(mark, label):
         return
     after = len(out.snapshot())
-    check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"), timeout=5,
-                       since=after),
+    check(out.wait_for(nothing_held, timeout=5, since=after),
           "%s: nothing left held (last step %r)" % (label, out.next_step()))
     marker(after, label)  # any release reported twice would be in by now
     keys = [l for l in out.snapshot()[mark:] if l.startswith("key char ")]
@@ -253,10 +273,8 @@ def held_now(out, marker, label, count):
     def action():
         marker(len(out.snapshot()), label)
         since = len(out.snapshot())
-        check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
-                                         out.snapshot()[since:]) >= 10, timeout=10),
-              "%s: steps ran" % label)
-        steps = [l for l in out.snapshot()[since:] if l.startswith("step ")]
+        check(out.wait_steps(10, since), "%s: steps ran" % label)
+        steps = out.steps_since(since)
         check(bool(steps) and all(l.endswith(" held %d" % count) for l in steps),
               "%s: the steps see %d held (got %s)" % (label, count, steps[-3:]))
     return action
@@ -272,16 +290,14 @@ def let_go_within(out, marker, label, most):
             return
         lines = out.snapshot()[mark:]
         since = mark + lines.index(marker.line) + 1
-        check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"), timeout=5,
-                           since=since), "%s: a step sees nothing held" % label)
-        steps = [l for l in out.snapshot()[since:] if l.startswith("step ")]
-        first = next((i for i, l in enumerate(steps) if l.endswith(" held 0")), len(steps))
+        check(out.wait_for(nothing_held, timeout=5, since=since),
+              "%s: a step sees nothing held" % label)
+        steps = out.steps_since(since)
+        first = next((i for i, l in enumerate(steps) if nothing_held(l)), len(steps))
         check(first <= most, "%s: %d steps still saw a key held (at most %d)"
               % (label, first, most))
-        check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
-                                         out.snapshot()[since:]) >= first + 10, timeout=10),
-              "%s: steps ran" % label)
-        after = [l for l in out.snapshot()[since:] if l.startswith("step ")][first:]
+        check(out.wait_steps(first + 10, since), "%s: steps ran" % label)
+        after = out.steps_since(since)[first:]
         check(all(l.endswith(" held 0") for l in after),
               "%s: no step after sees a key held (got %s)" % (label, after[-3:]))
     return action
@@ -334,9 +350,7 @@ def check_releases_unseen(wid, out, kb, marker):
     focus(wid)
     w = kb.keycode("w")  # the w key of the US layout, wherever a new layout moves w
 
-    def pressed_w():
-        kb.press(w)
-        check(out.wait_for(lambda l: l == "key char 119 down"), "the probe saw w pressed")
+    pressed_w = pressed(out, kb, w, "w")
 
     other = xdisplay.OtherWindow()
     try:
@@ -425,9 +439,7 @@ def check_focus_through_pointer(wid, out, kb, marker):
     w, d = kb.keycode("w"), kb.keycode("d")
     inside = (250, 250)  # a point the markers never use
 
-    def pressed_w():
-        kb.press(w)
-        check(out.wait_for(lambda l: l == "key char 119 down"), "the probe saw w pressed")
+    pressed_w = pressed(out, kb, w, "w")
 
     def pointer_root():
         kb.move_pointer(*inside)
@@ -451,7 +463,7 @@ def check_focus_through_pointer(wid, out, kb, marker):
             kb.send([(d, True), (d, False)] * 3)
             time.sleep(0.03)
         marker(mark, "d tapped while w is held")
-        steps = [l for l in out.snapshot()[mark:] if l.startswith("step ")]
+        steps = out.steps_since(mark)
         check(len(steps) > 20 and not any(l.endswith(" held 0") for l in steps),
               "every step sees w held while d is tapped (%d steps, %d held 0)"
               % (len(steps), sum(l.endswith(" held 0") for l in steps)))
@@ -469,13 +481,10 @@ def check_focus_through_pointer(wid, out, kb, marker):
             # No marker reaches an unmapped window. The second timer callback after the unmap
             # hands it on at the latest, and a callback runs at most five steps.
             since = len(out.snapshot())
-            check(out.wait_for(lambda _: sum(l.startswith("step ") for l in
-                                             out.snapshot()[since:]) >= 11),
-                  "%s: the probe handled the unmap" % label)
+            check(out.wait_steps(11, since), "%s: the probe handled the unmap" % label)
             since = len(out.snapshot())
             kb.release(w)
-            check(out.wait_for(lambda l: l.startswith("step ") and l.endswith(" held 0"),
-                               timeout=5, since=since),
+            check(out.wait_for(nothing_held, timeout=5, since=since),
                   "%s: a step sees nothing held before the window is mapped again" % label)
 
         def mapped_again():
